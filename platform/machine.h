@@ -1,0 +1,91 @@
+// Inside the virtual PC: the machine's state, shared by the core (BIOS, ports, mouse driver, console) and
+// the front end that shows it (the terminal, or nothing when headless). Nothing outside platform/ includes
+// this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "pc.h"
+
+namespace pc {
+
+// Real-mode address space: segment * 16 + offset, large enough for FFFF:FFFF.
+constexpr uint32_t MEMORY_SIZE = 0x110000;
+constexpr uint16_t MONO_SEG = 0xB000;
+constexpr uint16_t COLOUR_SEG = 0xB800;
+
+struct Crtc {
+    uint8_t index = 0;                  // last value written to the index register
+    std::array<uint8_t, 32> regs = {};  // 14 and 15: cursor location high and low
+    uint16_t cursor() const { return static_cast<uint16_t>(regs[14] << 8 | regs[15]); }
+};
+
+struct MouseDriver {
+    bool loaded = false;      // an INT 33h handler is installed
+    bool refusing = false;    // its reset does not answer FFFFh
+    uint16_t buttons = 2;     // the button count the reset reports
+    bool reset_done = false;  // from the first reset on, the terminal's mouse drives it
+    int counter = -1;         // pointer shown only at 0
+    int x = 0, y = 0;         // virtual pixels
+    int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+    uint16_t button_state = 0;  // bit 0 left, 1 right, 2 middle
+    std::array<uint16_t, 3> presses = {}, releases = {};
+    std::array<int, 3> press_x = {}, press_y = {}, release_x = {}, release_y = {};
+    bool hardware_cursor = false;
+    uint16_t screen_mask = 0x77FF, cursor_mask = 0x7700;  // software pointer (driver defaults)
+};
+
+// One input event, in the order it reaches the program.
+struct InputEvent {
+    enum Kind { key, mouse } kind = key;
+    uint8_t code = 0;  // key: one key code (an extended key is two events, 0 then the scan code)
+    int x = 0, y = 0;  // mouse: pointer position in pixels
+    uint16_t buttons = 0;
+};
+
+// What shows the machine. The core calls it; it never calls the library.
+struct FrontEnd {
+    virtual ~FrontEnd() = default;
+    // The program tests for a key or calls the driver (wait false), or reads a key (wait true): bring the
+    // screen up to date and move what the user did into the machine's input queue; with wait, block
+    // until at least one event is queued.
+    virtual void pump(bool wait) = 0;
+    // Video memory, a cursor register or the pointer changed: the front end may show it now or later
+    // (at most every 1/30 s while the program writes without reading input).
+    virtual void changed() = 0;
+    // The program ends with this exit code; put the terminal back and end the process.
+    [[noreturn]] virtual void finish(int code) = 0;
+};
+
+struct Machine {
+    Config config;
+    std::array<uint8_t, MEMORY_SIZE + 1> memory = {};
+    Crtc mono_crtc, colour_crtc;
+    uint8_t cursor_start = 0x06, cursor_end = 0x07;
+    unsigned status_polls = 0;  // the status port's bit 0 follows this counter
+    MouseDriver mouse;
+    std::deque<InputEvent> input;
+    std::map<uint16_t, unsigned> calls;  // interrupt << 8 | function
+    unsigned interrupts_disabled = 0;
+    bool interrupts_enabled = true;
+    unsigned empty_polls = 0;  // key tests and mouse status reads in a row with nothing queued
+    std::function<void()> key_read_hook;
+    std::unique_ptr<FrontEnd> front_end;  // null when headless
+};
+
+Machine& machine();
+
+// Linear address of seg:off.
+constexpr uint32_t linear(uint16_t seg, uint16_t off) { return static_cast<uint32_t>(seg) * 16 + off; }
+// The segment of the video memory the current video mode displays.
+uint16_t displayed_seg();
+Crtc& displayed_crtc();
+// Applies a mouse event to the driver: position (kept inside the limits), buttons, press and release counts.
+void apply_mouse_event(const InputEvent& event);
+
+}  // namespace pc
