@@ -1,1 +1,112 @@
-// (being written)
+// DOS streams on a system without text mode: a stream opened by dos_fopen is a cookie stream over the
+// file as stored. In text mode its reads turn CR LF into LF; positions stay byte offsets of the stored
+// file, so ftell and fseek agree in both modes.
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "pc.h"
+
+namespace pc {
+namespace {
+
+struct DosFile {
+    FILE* stored;  // the file as stored, untranslated
+    FILE* stream;  // what the program holds
+    bool text;
+};
+
+std::unordered_map<FILE*, DosFile*>& registry() {
+    static std::unordered_map<FILE*, DosFile*> files;
+    return files;
+}
+
+ssize_t read_translated(void* cookie, char* buffer, size_t size) {
+    DosFile& file = *static_cast<DosFile*>(cookie);
+    size_t count = 0;
+    while (count < size) {
+        int byte = getc(file.stored);
+        if (byte == EOF) break;
+        if (byte == '\r' && file.text) {
+            const int next = getc(file.stored);
+            if (next == '\n') {
+                byte = '\n';
+            } else if (next != EOF) {
+                ungetc(next, file.stored);
+            }
+        }
+        buffer[count++] = static_cast<char>(byte);
+    }
+    if (count == 0 && ferror(file.stored)) return -1;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t write_untranslated(void* cookie, const char* buffer, size_t size) {
+    DosFile& file = *static_cast<DosFile*>(cookie);
+    const size_t written = fwrite(buffer, 1, size, file.stored);
+    return written == 0 && size > 0 ? -1 : static_cast<ssize_t>(written);
+}
+
+int seek_stored(void* cookie, off64_t* offset, int whence) {
+    DosFile& file = *static_cast<DosFile*>(cookie);
+    if (fseeko(file.stored, *offset, whence) != 0) return -1;
+    *offset = ftello(file.stored);
+    return *offset < 0 ? -1 : 0;
+}
+
+int close_stored(void* cookie) {
+    DosFile* file = static_cast<DosFile*>(cookie);
+    registry().erase(file->stream);
+    const int result = fclose(file->stored);
+    delete file;
+    return result;
+}
+
+}  // namespace
+
+FILE* dos_fopen(const char* path, const char* mode) {
+    std::string stored_mode;
+    for (const char* c = mode; *c != '\0'; ++c)
+        if (*c != 't') stored_mode += *c;
+    FILE* stored = fopen(path, stored_mode.c_str());
+    if (stored == nullptr) return nullptr;
+    auto* file = new DosFile{stored, nullptr, std::strchr(mode, 'b') == nullptr};
+    FILE* stream = fopencookie(file, stored_mode.c_str(),
+                               {read_translated, write_untranslated, seek_stored, close_stored});
+    if (stream == nullptr) {
+        const int error = errno;
+        fclose(stored);
+        delete file;
+        errno = error;
+        return nullptr;
+    }
+    // Unbuffered, so that every position the program tells is the stored file's own; the stored file
+    // below keeps the buffering.
+    setvbuf(stream, nullptr, _IONBF, 0);
+    file->stream = stream;
+    registry()[stream] = file;
+    return stream;
+}
+
+int dos_setmode(FILE* stream, int mode) {
+    const auto found = registry().find(stream);
+    if (found == registry().end()) return DOS_BINARY;
+    if (mode != DOS_TEXT && mode != DOS_BINARY) {
+        errno = EINVAL;
+        return -1;
+    }
+    DosFile& file = *found->second;
+    const int previous = file.text ? DOS_TEXT : DOS_BINARY;
+    // Nothing read ahead in the old mode may reach the program: start again from the logical position.
+    fseeko(stream, ftello(stream), SEEK_SET);
+    file.text = mode == DOS_TEXT;
+    return previous;
+}
+
+// glibc's tmpfile unlinks the file at once (or never links it), so a killed process leaves nothing.
+FILE* dos_tmpfile() {
+    return tmpfile();
+}
+
+}  // namespace pc

@@ -1,1 +1,101 @@
-// (being written)
+// The headless machine: started by tests, fed with queued input, and looked at through these calls.
+#include "cp437.h"
+#include "machine.h"
+
+namespace pc {
+namespace {
+
+// The driver draws its software pointer over the cell that holds the pointer's pixel.
+bool pointer_on(int row, int col) {
+    const MouseDriver& mouse = machine().mouse;
+    const int cell_width = mode_columns() == 40 ? 16 : 8;
+    return pointer_visible() && !mouse.hardware_cursor && mouse.x / cell_width == col && mouse.y / 8 == row;
+}
+
+void queue(const InputEvent& event) {
+    machine().input.push_back(event);
+}
+
+}  // namespace
+
+void start_headless(const Config& config) {
+    power_on(config);
+}
+
+uint16_t cell(int row, int col) {
+    return peekw(displayed_seg(), cell_offset(row, col));
+}
+
+uint16_t shown_cell(int row, int col) {
+    const MouseDriver& mouse = machine().mouse;
+    const uint16_t stored = cell(row, col);
+    if (!pointer_on(row, col)) return stored;
+    return static_cast<uint16_t>((stored & mouse.screen_mask) ^ mouse.cursor_mask);
+}
+
+int bios_row() {
+    return peekb(BIOS_DATA_SEG, BIOS_CURSOR_ROW);
+}
+int bios_col() {
+    return peekb(BIOS_DATA_SEG, BIOS_CURSOR_COL);
+}
+uint16_t crtc_cursor() {
+    return displayed_crtc().cursor();
+}
+uint8_t cursor_start() {
+    return machine().cursor_start;
+}
+uint8_t cursor_end() {
+    return machine().cursor_end;
+}
+// The CRT controller's cursor-disable bit, which the BIOS's 20h start line sets.
+bool cursor_hidden() {
+    return (machine().cursor_start & 0x20) != 0;
+}
+
+unsigned calls(uint8_t interrupt, uint8_t function) {
+    const auto& counted = machine().calls;
+    const auto found = counted.find(make_word(interrupt, function));
+    return found == counted.end() ? 0 : found->second;
+}
+
+unsigned interrupts_disabled() {
+    return machine().interrupts_disabled;
+}
+
+void key(uint8_t code) {
+    queue({InputEvent::key, code, 0, 0, 0});
+}
+
+void extended_key(uint8_t scan) {
+    key(0);
+    key(scan);
+}
+
+void mouse_event(int x, int y, uint16_t buttons) {
+    queue({InputEvent::mouse, 0, x, y, buttons});
+}
+
+bool pointer_visible() {
+    const MouseDriver& mouse = machine().mouse;
+    return mouse.loaded && !mouse.refusing && mouse.counter == 0;
+}
+
+int mouse_x() {
+    return machine().mouse.x;
+}
+int mouse_y() {
+    return machine().mouse.y;
+}
+
+std::string screen_text() {
+    std::string text;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            text += cp437_to_utf8(lo(cell(row, col)));
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace pc

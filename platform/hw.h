@@ -12,9 +12,15 @@ struct Regs {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, es = 0;
 };
 
-constexpr uint8_t hi(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-constexpr uint8_t lo(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
-constexpr uint16_t make_word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
+constexpr uint8_t hi(uint16_t word) {
+    return static_cast<uint8_t>(word >> 8);
+}
+constexpr uint8_t lo(uint16_t word) {
+    return static_cast<uint8_t>(word & 0xFF);
+}
+constexpr uint16_t make_word(uint8_t high, uint8_t low) {
+    return static_cast<uint16_t>(high << 8 | low);
+}
 
 // INT vector with the registers in and out: 10h video BIOS, 21h DOS (function 35h), 33h mouse driver.
 void int86(uint8_t vector, Regs& regs);

@@ -1,1 +1,243 @@
-// (being written)
+// The machine itself: power-on state, real-mode memory, I/O ports, maskable interrupts, the interrupt
+// dispatch and program termination.
+#include "machine.h"
+
+namespace pc {
+namespace {
+
+std::unique_ptr<Machine> current;
+
+constexpr uint16_t BLANK_CELL = 0x0720;
+constexpr uint16_t VIDEO_WORDS = 0x4000;  // each adapter's 32 KiB window
+
+// Where the INT 33h vector points for each kind of mouse: a bare IRET in the system BIOS, or the entry of
+// a resident driver (whose first byte is a jump).
+constexpr uint16_t IRET_STUB_SEG = 0xF000, IRET_STUB_OFF = 0xFF53;
+constexpr uint16_t DRIVER_SEG = 0xC800, DRIVER_OFF = 0x0010;
+constexpr uint8_t IRET = 0xCF, JMP = 0xE9;
+
+constexpr uint32_t VIDEO_START = linear(MONO_SEG, 0);
+constexpr uint32_t VIDEO_END = linear(COLOUR_SEG, 0) + 2 * VIDEO_WORDS;
+
+constexpr uint16_t MONO_INDEX = 0x3B4, MONO_DATA = 0x3B5, MONO_STATUS = 0x3BA;
+constexpr uint16_t COLOUR_INDEX = 0x3D4, COLOUR_DATA = 0x3D5, COLOUR_STATUS = 0x3DA;
+
+void set_vector(Machine& m, uint8_t interrupt, uint16_t seg, uint16_t off) {
+    const uint16_t entry = static_cast<uint16_t>(interrupt * 4);
+    m.memory[linear(0, entry)] = lo(off);
+    m.memory[linear(0, entry + 1)] = hi(off);
+    m.memory[linear(0, entry + 2)] = lo(seg);
+    m.memory[linear(0, entry + 3)] = hi(seg);
+}
+
+void install_mouse(Machine& m) {
+    switch (m.config.mouse) {
+        case Mouse::none:
+            break;
+        case Mouse::iret_stub:
+            set_vector(m, 0x33, IRET_STUB_SEG, IRET_STUB_OFF);
+            m.memory[linear(IRET_STUB_SEG, IRET_STUB_OFF)] = IRET;
+            break;
+        case Mouse::refusing:
+        case Mouse::driver:
+            set_vector(m, 0x33, DRIVER_SEG, DRIVER_OFF);
+            m.memory[linear(DRIVER_SEG, DRIVER_OFF)] = JMP;
+            m.mouse.loaded = true;
+            m.mouse.refusing = m.config.mouse == Mouse::refusing;
+            m.mouse.buttons = m.config.mouse_buttons;
+            break;
+    }
+}
+
+// INT 21h: only function 35h, get interrupt vector.
+void dos(Regs& regs) {
+    if (hi(regs.ax) != 0x35) return;
+    const uint16_t entry = static_cast<uint16_t>(lo(regs.ax) * 4);
+    regs.bx = peekw(0, entry);
+    regs.es = peekw(0, static_cast<uint16_t>(entry + 2));
+}
+
+bool is_video(uint32_t address) {
+    return address >= VIDEO_START && address < VIDEO_END;
+}
+
+uint8_t& byte_at(uint16_t seg, uint16_t off) {
+    return machine().memory[linear(seg, off)];
+}
+
+// Stores one byte and reports whether it landed in video memory.
+bool store_byte(uint16_t seg, uint16_t off, uint8_t value) {
+    byte_at(seg, off) = value;
+    return is_video(linear(seg, off));
+}
+
+bool store_word(uint16_t seg, uint16_t off, uint16_t value) {
+    const bool low_video = store_byte(seg, off, lo(value));
+    const bool high_video = store_byte(seg, static_cast<uint16_t>(off + 1), hi(value));
+    return low_video || high_video;
+}
+
+Crtc* crtc_of(uint16_t port) {
+    Machine& m = machine();
+    if (port == MONO_INDEX || port == MONO_DATA) return &m.mono_crtc;
+    if (port == COLOUR_INDEX || port == COLOUR_DATA) return &m.colour_crtc;
+    return nullptr;
+}
+
+}  // namespace
+
+Machine& machine() {
+    if (!current) power_on(Config{});
+    return *current;
+}
+
+Machine& power_on(const Config& config) {
+    std::function<void()> hook = current ? std::move(current->key_read_hook) : nullptr;
+    current = std::make_unique<Machine>();
+    Machine& m = *current;
+    m.config = config;
+    m.key_read_hook = std::move(hook);
+    for (uint32_t word = 0; word < 2 * VIDEO_WORDS; ++word) {
+        m.memory[VIDEO_START + 2 * word] = lo(BLANK_CELL);
+        m.memory[VIDEO_START + 2 * word + 1] = hi(BLANK_CELL);
+    }
+    m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_COL)] = config.cursor_col;
+    m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_ROW)] = config.cursor_row;
+    const uint16_t cursor = static_cast<uint16_t>(config.cursor_row * 80 + config.cursor_col);
+    for (Crtc* crtc : {&m.mono_crtc, &m.colour_crtc}) {
+        crtc->regs[14] = hi(cursor);
+        crtc->regs[15] = lo(cursor);
+    }
+    if (config.video_mode == 7) {
+        m.cursor_start = 0x0B;
+        m.cursor_end = 0x0C;
+    }
+    install_mouse(m);
+    return m;
+}
+
+uint16_t displayed_seg() {
+    return machine().config.video_mode == 7 ? MONO_SEG : COLOUR_SEG;
+}
+
+Crtc& displayed_crtc() {
+    Machine& m = machine();
+    return m.config.video_mode == 7 ? m.mono_crtc : m.colour_crtc;
+}
+
+uint8_t mode_columns() {
+    return machine().config.video_mode <= 1 ? 40 : 80;
+}
+
+void notify_changed() {
+    Machine& m = machine();
+    if (m.front_end) m.front_end->changed();
+}
+
+// ---- Interrupts -----------------------------------------------------------------------------------------
+
+void int86(uint8_t vector, Regs& regs) {
+    const uint8_t function = vector == 0x33 ? lo(regs.ax) : hi(regs.ax);
+    ++machine().calls[make_word(vector, function)];
+    switch (vector) {
+        case 0x10:
+            video_bios(regs);
+            break;
+        case 0x21:
+            dos(regs);
+            break;
+        case 0x33:
+            if (machine().mouse.loaded) mouse_driver(regs);
+            break;
+        default:
+            break;
+    }
+}
+
+void cli() {
+    Machine& m = machine();
+    ++m.interrupts_disabled;
+    m.interrupts_enabled = false;
+}
+
+void sti() {
+    machine().interrupts_enabled = true;
+}
+
+// ---- Ports ----------------------------------------------------------------------------------------------
+
+uint8_t inb(uint16_t port) {
+    Machine& m = machine();
+    if (port == MONO_STATUS || port == COLOUR_STATUS) {
+        // Retrace comes and goes with every poll, so each wait for either edge ends within two polls.
+        ++m.status_polls;
+        return static_cast<uint8_t>(m.status_polls & 1);
+    }
+    Crtc* crtc = crtc_of(port);
+    if (crtc == nullptr) return 0xFF;  // nothing answers on this port
+    if (port == MONO_INDEX || port == COLOUR_INDEX) return crtc->index;
+    return crtc->regs[crtc->index % crtc->regs.size()];
+}
+
+void outb(uint16_t port, uint8_t value) {
+    Crtc* crtc = crtc_of(port);
+    if (crtc == nullptr) return;
+    if (port == MONO_INDEX || port == COLOUR_INDEX) {
+        crtc->index = value;
+        return;
+    }
+    crtc->regs[crtc->index % crtc->regs.size()] = value;
+    notify_changed();
+}
+
+void outw(uint16_t port, uint16_t value) {
+    outb(port, lo(value));
+    outb(static_cast<uint16_t>(port + 1), hi(value));
+}
+
+// ---- Memory ---------------------------------------------------------------------------------------------
+
+uint8_t peekb(uint16_t seg, uint16_t off) {
+    return byte_at(seg, off);
+}
+
+uint16_t peekw(uint16_t seg, uint16_t off) {
+    return make_word(byte_at(seg, static_cast<uint16_t>(off + 1)), byte_at(seg, off));
+}
+
+void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
+    if (store_byte(seg, off, value)) notify_changed();
+}
+
+void pokew(uint16_t seg, uint16_t off, uint16_t value) {
+    if (store_word(seg, off, value)) notify_changed();
+}
+
+void fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
+    bool video = false;
+    for (uint16_t i = 0; i < count; ++i)
+        video |= store_word(seg, static_cast<uint16_t>(off + 2 * i), value);
+    if (video) notify_changed();
+}
+
+void read_words(uint16_t seg, uint16_t off, uint16_t* dest, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        dest[i] = peekw(seg, static_cast<uint16_t>(off + 2 * i));
+}
+
+void write_words(uint16_t seg, uint16_t off, const uint16_t* src, uint16_t count) {
+    bool video = false;
+    for (uint16_t i = 0; i < count; ++i)
+        video |= store_word(seg, static_cast<uint16_t>(off + 2 * i), src[i]);
+    if (video) notify_changed();
+}
+
+// ---- Termination ----------------------------------------------------------------------------------------
+
+void exit_program(int code) {
+    Machine& m = machine();
+    if (m.front_end) m.front_end->finish(code);
+    throw ProgramExit{code};
+}
+
+}  // namespace pc

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "hw.h"
 #include "pc.h"
 
 namespace pc {
@@ -18,6 +19,18 @@ namespace pc {
 constexpr uint32_t MEMORY_SIZE = 0x110000;
 constexpr uint16_t MONO_SEG = 0xB000;
 constexpr uint16_t COLOUR_SEG = 0xB800;
+// The BIOS data area's record of page 0's cursor: column, then row.
+constexpr uint16_t BIOS_DATA_SEG = 0x0040;
+constexpr uint16_t BIOS_CURSOR_COL = 0x0050;
+constexpr uint16_t BIOS_CURSOR_ROW = 0x0051;
+// Text video memory: 80 cells of 2 bytes a row, in both adapters and every mode.
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLS = 80;
+constexpr uint16_t ROW_BYTES = 2 * SCREEN_COLS;
+// Byte offset of the cell at (row, col) of page 0; a column past the last runs on into the next row.
+constexpr uint16_t cell_offset(int row, int col) {
+    return static_cast<uint16_t>(row * ROW_BYTES + 2 * col);
+}
 
 struct Crtc {
     uint8_t index = 0;                  // last value written to the index register
@@ -38,6 +51,8 @@ struct MouseDriver {
     std::array<int, 3> press_x = {}, press_y = {}, release_x = {}, release_y = {};
     bool hardware_cursor = false;
     uint16_t screen_mask = 0x77FF, cursor_mask = 0x7700;  // software pointer (driver defaults)
+    uint8_t hardware_start = 0, hardware_end = 0;         // hardware cursor scan lines
+    uint16_t mickeys_x = 8, mickeys_y = 16;               // mickeys per 8 pixels
 };
 
 // One input event, in the order it reaches the program.
@@ -78,14 +93,37 @@ struct Machine {
     std::unique_ptr<FrontEnd> front_end;  // null when headless
 };
 
+// The machine in use; powered on with the default configuration if nothing started one.
 Machine& machine();
+// Replaces the machine by a fresh one in the power-on state of this configuration, without a front end.
+// The key-read hook is the test's, not the machine's: it stays.
+Machine& power_on(const Config& config);
 
 // Linear address of seg:off.
-constexpr uint32_t linear(uint16_t seg, uint16_t off) { return static_cast<uint32_t>(seg) * 16 + off; }
+constexpr uint32_t linear(uint16_t seg, uint16_t off) {
+    return static_cast<uint32_t>(seg) * 16 + off;
+}
 // The segment of the video memory the current video mode displays.
 uint16_t displayed_seg();
 Crtc& displayed_crtc();
 // Applies a mouse event to the driver: position (kept inside the limits), buttons, press and release counts.
 void apply_mouse_event(const InputEvent& event);
+// Text columns of the current video mode: 40 in modes 0 and 1, else 80.
+uint8_t mode_columns();
+// Tells the front end, if any, that something it shows has changed.
+void notify_changed();
+
+// The interrupt handlers behind int86.
+void video_bios(Regs& regs);    // INT 10h
+void mouse_driver(Regs& regs);  // INT 33h
+
+// A key test or a driver call: the front end, if any, queues what the user did; then a mouse event
+// standing first in the queue goes to the driver. Returns true if an event was taken from the queue.
+bool poll_input();
+// A key test or mouse status read found the queue empty: on the headless machine, too many of these in a
+// row end the run.
+void count_empty_poll();
+// Headless end of input: "input exhausted" and the screen on standard error, then status 124 at once.
+[[noreturn]] void input_exhausted();
 
 }  // namespace pc

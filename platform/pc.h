@@ -59,21 +59,23 @@ FILE* dos_fopen(const char* path, const char* mode);
 // previous mode. A stream not opened by dos_fopen makes no such distinction: it answers DOS_BINARY and
 // nothing changes.
 int dos_setmode(FILE* stream, int mode);
-// A temporary file opened "w+b", removed when closed; nothing is left behind, even when the process is killed.
+// A temporary file opened "w+b", removed when closed; nothing is left behind, even when the process is
+// killed.
 FILE* dos_tmpfile();
 
 // ---- Headless machine: input and inspection for tests ---------------------------------------------------
 
-uint16_t cell(int row, int col);        // attribute << 8 | character at (row, col) of page 0 in the memory the
-                                        // video mode displays (B000h for mode 7, else B800h)
+uint16_t cell(int row, int col);  // attribute << 8 | character at (row, col) of page 0 in the memory the
+                                  // video mode displays (B000h for mode 7, else B800h)
 uint16_t shown_cell(int row, int col);  // the same cell as the screen shows it, mouse pointer drawn over it
 uint8_t peekb(uint16_t seg, uint16_t off);
 uint16_t peekw(uint16_t seg, uint16_t off);
 void pokew(uint16_t seg, uint16_t off, uint16_t value);
 int bios_row();  // the BIOS's record of the page-0 cursor
 int bios_col();
-uint16_t crtc_cursor();  // registers 14 (high) and 15 (low) of the CRT controller of the adapter the video
-                         // mode displays (3B4h for mode 7, else 3D4h), as last written, by the BIOS or directly
+uint16_t
+crtc_cursor();  // registers 14 (high) and 15 (low) of the CRT controller of the adapter the video
+                // mode displays (3B4h for mode 7, else 3D4h), as last written, by the BIOS or directly
 uint8_t cursor_start();  // CH and CL of the last INT 10h 01h; at power-on 06h/07h, in mode 7 0Bh/0Ch
 uint8_t cursor_end();
 bool cursor_hidden();                                 // the cursor type hides the cursor
@@ -82,10 +84,10 @@ unsigned calls(uint8_t interrupt, uint8_t function);  // calls since start: call
 unsigned interrupts_disabled();                       // times maskable interrupts were disabled since start
 void key(uint8_t code);                               // queue a plain key
 void extended_key(uint8_t scan);                      // queue an extended key: 0, then scan
-void mouse_event(int x, int y, uint16_t buttons);     // queue: pointer to pixel (x, y) with these buttons down
-                                                      // (bit 0 left, 1 right, 2 middle)
-bool pointer_visible();                               // the driver's pointer is shown
-int mouse_x();                                        // the driver's pointer position, pixels
+void mouse_event(int x, int y, uint16_t buttons);  // queue: pointer to pixel (x, y) with these buttons down
+                                                   // (bit 0 left, 1 right, 2 middle)
+bool pointer_visible();                            // the driver's pointer is shown
+int mouse_x();                                     // the driver's pointer position, pixels
 int mouse_y();
 std::string screen_text();  // the 25 rows as UTF-8 text: each row its 80 glyphs (code page 437), trailing
                             // blanks kept, each ending in a newline; for messages of failing tests

@@ -1,0 +1,82 @@
+// DOS console input. Keys and mouse events wait in one queue and reach the program in order: a mouse
+// event standing first goes to the driver when the program tests for a key or calls the driver.
+#include <unistd.h>
+
+#include "machine.h"
+
+namespace pc {
+namespace {
+
+// Key tests or mouse status reads in a row that find nothing queued before the headless machine gives up.
+constexpr unsigned EMPTY_POLL_LIMIT = 100000;
+
+bool key_first(const Machine& m) {
+    return !m.input.empty() && m.input.front().kind == InputEvent::key;
+}
+
+void write_all(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (written <= 0) return;
+        done += static_cast<size_t>(written);
+    }
+}
+
+bool take_mouse_event(Machine& m) {
+    if (m.input.empty() || m.input.front().kind != InputEvent::mouse) return false;
+    const InputEvent event = m.input.front();
+    m.input.pop_front();
+    m.empty_polls = 0;
+    apply_mouse_event(event);
+    return true;
+}
+
+}  // namespace
+
+bool poll_input() {
+    Machine& m = machine();
+    if (m.front_end) m.front_end->pump(false);
+    return take_mouse_event(m);
+}
+
+void count_empty_poll() {
+    Machine& m = machine();
+    if (m.front_end) return;
+    if (++m.empty_polls >= EMPTY_POLL_LIMIT) input_exhausted();
+}
+
+void input_exhausted() {
+    write_all("input exhausted\n" + screen_text());
+    _exit(124);
+}
+
+bool key_waiting() {
+    const bool took = poll_input();
+    const Machine& m = machine();
+    if (!took && m.input.empty()) count_empty_poll();
+    return key_first(m);
+}
+
+// The program waits in the read: mouse events ahead of the key reach the driver meanwhile.
+uint8_t read_key() {
+    if (machine().key_read_hook) machine().key_read_hook();
+    Machine& m = machine();
+    for (;;) {
+        while (take_mouse_event(m)) {
+        }
+        if (key_first(m)) break;
+        if (!m.front_end) input_exhausted();
+        m.front_end->pump(true);
+    }
+    const uint8_t code = m.input.front().code;
+    m.input.pop_front();
+    m.empty_polls = 0;
+    return code;
+}
+
+void on_key_read(std::function<void()> hook) {
+    machine().key_read_hook = std::move(hook);
+}
+
+}  // namespace pc
