@@ -1,0 +1,331 @@
+// The line index: lines loaded by number through an index of offsets that grows only as far as needed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "viewer.h"
+
+namespace {
+
+class LineIndex : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+    FILE* stream = nullptr;
+
+    // Opens the bytes as the viewed file, as a viewing starts: binary, rewound, a fresh empty index.
+    void open_file(const std::string& bytes) {
+        stream = fopen(dir.write("viewed.txt", bytes).c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        view_index_file = tmpfile();
+        ASSERT_NE(view_index_file, nullptr);
+    }
+
+    // Ends the viewing: what a test needs before opening another file.
+    void close_file() {
+        for (char*& slot : view_slots) {
+            free(slot);
+            slot = nullptr;
+        }
+        if (view_index_file) fclose(view_index_file);
+        if (stream) fclose(stream);
+        view_index_file = nullptr;
+        stream = nullptr;
+        view_indexed = 0;
+        view_end_line = 0;
+    }
+
+    void TearDown() override { close_file(); }
+
+    // The index file's records, as offsets.
+    static std::vector<int32_t> records() {
+        std::vector<int32_t> result;
+        fseek(view_index_file, 0, SEEK_SET);
+        uint8_t bytes[4];
+        while (fread(bytes, 1, 4, view_index_file) == 4)
+            result.push_back(
+                static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24));
+        return result;
+    }
+
+    static std::optional<std::string> slot(int i) {
+        if (view_slots[i] == nullptr) return std::nullopt;
+        return std::string(view_slots[i]);
+    }
+
+    // Line n as loaded into slot 0, or nothing when it lies beyond the end.
+    std::optional<std::string> line(uint16_t n) {
+        view_line(stream, n, 0);
+        return slot(0);
+    }
+};
+
+TEST_F(LineIndex, EmptyFileHasNoLines) {
+    open_file("");
+    view_page(stream, 5, 1);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(slot(i), std::nullopt) << i;
+    EXPECT_EQ(view_end_line, 1);
+}
+
+TEST_F(LineIndex, CrLfFileIsIndexedLineByLine) {
+    open_file("a\r\nb\r\nc\r\n");
+    view_page(stream, 5, 1);
+    EXPECT_EQ(slot(0), "a");
+    EXPECT_EQ(slot(1), "b");
+    EXPECT_EQ(slot(2), "c");
+    EXPECT_EQ(slot(3), std::nullopt);
+    EXPECT_EQ(slot(4), std::nullopt);
+    EXPECT_EQ(view_end_line, 4);
+    EXPECT_EQ(records(), (std::vector<int32_t>{0, 0, 3, 6, 9}));
+}
+
+TEST_F(LineIndex, LastLineWithoutNewlineIsShownInFull) {
+    open_file("a\r\nb\r\nc");
+    view_page(stream, 5, 1);
+    EXPECT_EQ(slot(2), "c");
+    EXPECT_EQ(slot(3), std::nullopt);
+    EXPECT_EQ(view_end_line, 4);
+    EXPECT_EQ(records(), (std::vector<int32_t>{0, 0, 3, 6, 7}));
+}
+
+TEST_F(LineIndex, LineZeroReadsAsLineOne) {
+    open_file("first\nsecond\n");
+    EXPECT_EQ(view_line(stream, 0, 0), 0);
+    EXPECT_EQ(slot(0), "first");
+    EXPECT_EQ(line(2), "second");
+    EXPECT_EQ(line(0), "first");
+}
+
+TEST_F(LineIndex, LongLinesAreCutIntoPiecesOf255Bytes) {
+    const std::string long_line = std::string(200, 'x') + std::string(100, 'y');
+    open_file(long_line + "\r\nnext\r\n");
+    view_page(stream, 4, 1);
+    EXPECT_EQ(slot(0), long_line.substr(0, 255));
+    EXPECT_EQ(slot(1), long_line.substr(255));
+    EXPECT_EQ(slot(2), "next");
+    EXPECT_EQ(slot(3), std::nullopt);
+    EXPECT_EQ(records(), (std::vector<int32_t>{0, 0, 255, 302, 308}));
+}
+
+TEST_F(LineIndex, CrEndingAPieceStaysAndItsLfIsALineOfItsOwn) {
+    const std::string text(254, 't');
+    open_file(text + "\r\nafter\r\n");
+    view_page(stream, 4, 1);
+    EXPECT_EQ(slot(0), text + "\r");
+    EXPECT_EQ(slot(1), "");
+    EXPECT_EQ(slot(2), "after");
+    EXPECT_EQ(view_end_line, 4);
+}
+
+TEST_F(LineIndex, LineEndingsAndOddBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string first_line;
+    };
+    const Case cases[] = {
+        {"lone LF", "text\nmore\n", "text"},
+        {"CR LF", "text\r\nmore\r\n", "text"},
+        {"CR without LF inside", "te\rxt\n", "te\rxt"},
+        // The last byte of the file follows a CR: it is shown, not cut off with the CR.
+        {"CR before the file's last byte", std::string("a\rb"), "a\rb"},
+        {"lone CR at the end", std::string("ab\r"), "ab\r"},
+        {"Ctrl-Z inside a line",
+         "a\x1A"
+         "b\n",
+         "a\x1A"
+         "b"},
+        {"ESC and other control bytes", "\x1B[2J\x07\x01\xFF\n", "\x1B[2J\x07\x01\xFF"},
+        // NUL shows as a blank and does not hide the bytes after it.
+        {"NUL bytes", std::string("a\0b\0\r\n", 6), "a b "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_file(c.bytes);
+        EXPECT_EQ(line(1), c.first_line);
+        close_file();
+    }
+}
+
+TEST_F(LineIndex, LineStartingWithCtrlZEndsTheFile) {
+    open_file("one\r\ntwo\r\n\x1Ahidden\r\nnever shown\r\n");
+    view_page(stream, 5, 1);
+    EXPECT_EQ(slot(0), "one");
+    EXPECT_EQ(slot(1), "two");
+    for (int i = 2; i < 5; i++)
+        EXPECT_EQ(slot(i), std::nullopt) << i;
+    EXPECT_EQ(view_end_line, 3);
+    // The last record is the start of the Ctrl-Z line.
+    EXPECT_EQ(records(), (std::vector<int32_t>{0, 0, 5, 10}));
+    EXPECT_EQ(line(4), std::nullopt);
+}
+
+TEST_F(LineIndex, CtrlZAtTheStartOfTheFileLeavesNoLines) {
+    open_file(
+        "\x1A"
+        "text\n");
+    EXPECT_EQ(view_line(stream, 1, 0), 1);
+    EXPECT_EQ(slot(0), std::nullopt);
+    EXPECT_EQ(view_end_line, 1);
+}
+
+TEST_F(LineIndex, IndexGrowsOnlyAsFarAsARequestNeeds) {
+    std::string text;
+    for (int i = 1; i <= 100; i++)
+        text += "line " + std::to_string(i) + "\n";
+    open_file(text);
+    view_page(stream, 5, 1);
+    EXPECT_EQ(view_indexed, 5);
+    EXPECT_EQ(view_end_line, 0);
+    EXPECT_EQ(records().size(), 6u);
+    EXPECT_EQ(slot(4), "line 5");
+
+    // Lines already indexed are reached without indexing further.
+    EXPECT_EQ(line(3), "line 3");
+    EXPECT_EQ(view_indexed, 5);
+
+    EXPECT_EQ(line(40), "line 40");
+    EXPECT_EQ(view_indexed, 40);
+
+    // Line 65535 with no slot indexes the whole file.
+    EXPECT_EQ(view_line(stream, 65535, -1), 1);
+    EXPECT_EQ(view_end_line, 101);
+    EXPECT_EQ(view_indexed, 101);
+    EXPECT_EQ(line(100), "line 100");
+    EXPECT_EQ(line(7), "line 7");
+}
+
+TEST_F(LineIndex, RequestBeyondAKnownEndReadsNothing) {
+    open_file("a\nb\n");
+    EXPECT_EQ(view_line(stream, 10, 0), 1);
+    EXPECT_EQ(view_end_line, 3);
+    const auto index_size = records().size();
+    const long position = ftell(stream);
+    view_slots[1] = strdup("stale");
+
+    EXPECT_EQ(view_line(stream, 3, 1), 1);
+    EXPECT_EQ(view_line(stream, 50, 1), 1);
+    EXPECT_EQ(slot(1), std::nullopt);
+    EXPECT_EQ(ftell(stream), position);
+    EXPECT_EQ(records().size(), index_size);
+    EXPECT_EQ(view_end_line, 3);
+}
+
+TEST_F(LineIndex, ReloadingASlotReplacesItsLine) {
+    open_file("a\nb\nc\n");
+    view_page(stream, 2, 1);
+    view_page(stream, 2, 2);
+    EXPECT_EQ(slot(0), "b");
+    EXPECT_EQ(slot(1), "c");
+    view_page(stream, 2, 3);
+    EXPECT_EQ(slot(0), "c");
+    EXPECT_EQ(slot(1), std::nullopt);
+}
+
+TEST_F(LineIndex, TabsExpandWithinTheLineBuffer) {
+    const std::string tabs(255, '\t');
+    open_file(tabs + "\n\tx\n");
+    view_page(stream, 3, 1);
+    EXPECT_EQ(slot(0), std::string(1020, ' '));
+    EXPECT_EQ(slot(1), "");
+    EXPECT_EQ(slot(2), "    x");
+}
+
+TEST(ExpandTabs, SpacesReachTheNextStop) {
+    struct Case {
+        const char* text;
+        int16_t width;
+        const char* expanded;
+    };
+    const Case cases[] = {
+        {"a\tb", 4, "a   b"},
+        {"\tx", 4, "    x"},
+        {"abcd\tx", 4, "abcd    x"},
+        {"abc\tx", 4, "abc x"},
+        {"ab\t\tc", 4, "ab      c"},
+        {"\t\t", 4, "        "},
+        {"no tabs", 4, "no tabs"},
+        {"", 4, ""},
+        {"a\tb", 8, "a       b"},
+        {"a\tb", 1, "a b"},
+        // Without a tab stop there is nothing to expand to.
+        {"a\tb", 0, "a\tb"},
+    };
+    for (const Case& c : cases) {
+        char buffer[64] = {};
+        strcpy(buffer, c.text);
+        expand_tabs(buffer, c.width);
+        EXPECT_STREQ(buffer, c.expanded) << '"' << c.text << "\" width " << c.width;
+    }
+}
+
+// Numbered lines beyond what 16-bit line numbers reach.
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; i++)
+        text += std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(LineIndex, FileLongerThan65534LinesEndsThere) {
+    open_file(numbered_lines(65540));
+    EXPECT_EQ(view_line(stream, 65535, -1), 1);
+    EXPECT_EQ(view_end_line, 65535);
+    view_page(stream, 5, 65533);
+    EXPECT_EQ(slot(0), "65533");
+    EXPECT_EQ(slot(1), "65534");
+    // No wrap-around to lines 0 and 1.
+    for (int i = 2; i < 5; i++)
+        EXPECT_EQ(slot(i), std::nullopt) << i;
+    EXPECT_EQ(view_line(stream, 65535, 0), 1);
+    EXPECT_EQ(slot(0), std::nullopt);
+}
+
+TEST_F(LineIndex, PageNearTheLastLineNumberNeverWrapsAround) {
+    open_file("a\nb\n");
+    view_page(stream, 4, 65534);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(slot(i), std::nullopt) << i;
+    view_page(stream, 2, 1);
+    EXPECT_EQ(slot(0), "a");
+}
+
+TEST_F(LineIndex, IndexFileThatCannotBeWrittenShowsBlankRows) {
+    open_file("a\nb\nc\n");
+    fclose(view_index_file);
+    view_index_file = fopen("/dev/full", "w+b");
+    ASSERT_NE(view_index_file, nullptr);
+    view_page(stream, 3, 1);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(slot(i), std::nullopt) << i;
+    EXPECT_EQ(view_indexed, 0);
+    EXPECT_EQ(view_end_line, 0);
+}
+
+TEST_F(LineIndex, IndexFileThatFillsUpNeverShowsAWrongLine) {
+    open_file("l1\nl2\nl3\nl4\nl5\nl6\n");
+    fclose(view_index_file);
+    // Room for records 0 to 2 only.
+    char memory[12];
+    view_index_file = fmemopen(memory, sizeof memory, "w+b");
+    ASSERT_NE(view_index_file, nullptr);
+    view_page(stream, 5, 1);
+    EXPECT_EQ(slot(0), "l1");
+    EXPECT_EQ(slot(1), "l2");
+    for (int i = 2; i < 5; i++)
+        EXPECT_EQ(slot(i), std::nullopt) << i;
+    EXPECT_EQ(view_indexed, 2);
+    EXPECT_EQ(view_end_line, 0);
+    // Lines already indexed still load.
+    view_page(stream, 2, 1);
+    EXPECT_EQ(slot(0), "l1");
+    EXPECT_EQ(slot(1), "l2");
+    fclose(view_index_file);
+    view_index_file = nullptr;
+}
+
+}  // namespace

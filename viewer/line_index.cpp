@@ -1,0 +1,157 @@
+// Random access to the lines of a text file: the start offset of every line is kept in a temporary index
+// file, which grows only as far as a request needs, and the lines of one page are loaded into view_slots.
+#include <cstdlib>
+#include <cstring>
+
+#include "viewer.h"
+
+char* view_slots[25];
+FILE* view_index_file;
+uint16_t view_indexed;
+uint16_t view_end_line;
+
+namespace {
+
+// One read takes at most this many bytes; a longer physical line becomes several lines.
+constexpr int16_t PIECE_BYTES = 255;
+constexpr int16_t TAB_STOP = 4;
+// Line 65535 never exists: a longer file is viewed up to line 65534 and treated as ending there, so that
+// line numbers never wrap around.
+constexpr uint16_t LINE_LIMIT = 65535;
+constexpr int16_t CTRL_Z = 0x1A;
+// A piece of tabs grows fourfold when expanded: 255 tabs become 1020 spaces and the NUL.
+char line_buffer[PIECE_BYTES * TAB_STOP + 1];
+
+void empty_slot(int16_t slot) {
+    if (slot < 0) return;
+    free(view_slots[slot]);
+    view_slots[slot] = nullptr;
+}
+
+// A line that cannot be indexed or loaded is shown as a blank row: better than a wrong line.
+int16_t line_lost(int16_t slot) {
+    empty_slot(slot);
+    return 1;
+}
+
+int16_t end_of_file(int16_t slot) {
+    view_end_line = view_indexed;
+    return line_lost(slot);
+}
+
+// Index records are 4-byte little-endian offsets; record n lies at byte n * 4.
+bool write_record(uint16_t record, long offset) {
+    const auto value = static_cast<uint32_t>(offset);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    // The flush makes a full disk show here, before the record is counted as written.
+    return offset >= 0 && fseek(view_index_file, static_cast<long>(record) * 4, SEEK_SET) == 0 &&
+           fwrite(bytes, 1, 4, view_index_file) == 4 && fflush(view_index_file) == 0;
+}
+
+bool read_record(uint16_t record, long* offset) {
+    uint8_t bytes[4];
+    if (fseek(view_index_file, static_cast<long>(record) * 4, SEEK_SET) != 0 ||
+        fread(bytes, 1, 4, view_index_file) != 4)
+        return false;
+    *offset = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                   static_cast<uint32_t>(bytes[3]) << 24);
+    return true;
+}
+
+// Puts the viewed stream at the start of a line whose offset is recorded.
+bool seek_line(FILE* stream, uint16_t line) {
+    long offset;
+    return read_record(line, &offset) && fseek(stream, offset, SEEK_SET) == 0;
+}
+
+// Reads one line as a 256-byte fgets would: up to and including the next LF, 255 bytes, or the rest of the
+// file, whichever is shortest. Returns the number of bytes read, so that NUL bytes inside cannot hide the
+// line's end.
+int16_t read_piece(FILE* stream) {
+    int16_t count = 0;
+    while (count < PIECE_BYTES) {
+        const int c = getc(stream);
+        if (c == EOF) break;
+        line_buffer[count++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    line_buffer[count] = '\0';
+    return count;
+}
+
+bool ends_file(int16_t count) {
+    return count == 0 || line_buffer[0] == CTRL_Z;
+}
+
+// Removes LF or CR LF. A CR goes only with the LF after it, so no byte of a piece without LF is lost.
+// NUL bytes become blanks (the glyph of 00h) so that the bytes after them still show.
+void trim_piece(int16_t count) {
+    if (line_buffer[count - 1] == '\n') {
+        line_buffer[--count] = '\0';
+        if (count >= 1 && line_buffer[count - 1] == '\r') line_buffer[--count] = '\0';
+    }
+    for (int16_t i = 0; i < count; i++)
+        if (line_buffer[i] == '\0') line_buffer[i] = ' ';
+}
+
+}  // namespace
+
+int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
+    // 1. Begin the index: records 0 and 1 both hold the start of the file.
+    if (view_indexed == 0) {
+        const long start = ftell(stream);
+        if (!write_record(0, start) || !write_record(1, start)) return line_lost(slot);
+        view_indexed = 1;
+    }
+    if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
+    if (line <= view_indexed) {
+        // 2. The line's start is known.
+        if (!seek_line(stream, line)) return line_lost(slot);
+    } else {
+        // 3. Extend the index from the last line recorded up to the line asked for.
+        if (!seek_line(stream, view_indexed)) return line_lost(slot);
+        while (view_indexed < line) {
+            if (ends_file(read_piece(stream))) return end_of_file(slot);
+            if (!write_record(static_cast<uint16_t>(view_indexed + 1), ftell(stream))) return line_lost(slot);
+            view_indexed++;
+            if (view_indexed == LINE_LIMIT) return end_of_file(slot);
+        }
+    }
+    // 4.
+    if (slot < 0) return 0;
+    // 5.
+    const int16_t count = read_piece(stream);
+    if (ends_file(count)) return end_of_file(slot);
+    // 6. and 7.
+    trim_piece(count);
+    expand_tabs(line_buffer, TAB_STOP);
+    // 8. Without memory for the copy the slot stays empty and the row is drawn blank.
+    empty_slot(slot);
+    view_slots[slot] = strdup(line_buffer);
+    return 0;
+}
+
+void view_page(FILE* stream, int16_t count, uint16_t first) {
+    for (int16_t i = 0; i < count; i++) {
+        const uint32_t line = first + static_cast<uint32_t>(i);
+        if (line < LINE_LIMIT)
+            view_line(stream, static_cast<uint16_t>(line), i);
+        else
+            empty_slot(i);
+    }
+}
+
+// The buffer must have room for the text grown by up to width - 1 characters for each tab.
+void expand_tabs(char* text, int16_t width) {
+    if (width < 1) return;
+    char* tab = strchr(text, '\t');
+    while (tab != nullptr) {
+        const auto column = static_cast<size_t>(tab - text);
+        const size_t spaces = static_cast<size_t>(width) - column % static_cast<size_t>(width);
+        memmove(tab + spaces - 1, tab, strlen(tab) + 1);
+        memset(tab, ' ', spaces);
+        // Nothing before the spaces changes, so the search goes on after them.
+        tab = strchr(tab + spaces, '\t');
+    }
+}
