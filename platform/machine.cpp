@@ -92,11 +92,9 @@ Machine& machine() {
 }
 
 Machine& power_on(const Config& config) {
-    std::function<void()> hook = current ? std::move(current->key_read_hook) : nullptr;
     current = std::make_unique<Machine>();
     Machine& m = *current;
     m.config = config;
-    m.key_read_hook = std::move(hook);
     for (uint32_t word = 0; word < 2 * VIDEO_WORDS; ++word) {
         m.memory[VIDEO_START + 2 * word] = lo(BLANK_CELL);
         m.memory[VIDEO_START + 2 * word + 1] = hi(BLANK_CELL);

@@ -95,8 +95,8 @@ struct Machine {
 
 // The machine in use; powered on with the default configuration if nothing started one.
 Machine& machine();
-// Replaces the machine by a fresh one in the power-on state of this configuration, without a front end.
-// The key-read hook is the test's, not the machine's: it stays.
+// Replaces the machine by a fresh one in the power-on state of this configuration, without a front end
+// or key-read hook.
 Machine& power_on(const Config& config);
 
 // Linear address of seg:off.
