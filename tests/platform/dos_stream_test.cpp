@@ -1,0 +1,213 @@
+// DOS streams: text-mode translation, the switch between text and binary mode, positions, temporary files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosStream : public testing::Test {
+  protected:
+    fs::path path = fs::path(testing::TempDir()) / ("dos_stream_" + std::to_string(getpid()));
+
+    void TearDown() override { fs::remove(path); }
+
+    void store(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+    FILE* open(const char* mode) {
+        FILE* stream = pc::dos_fopen(path.c_str(), mode);
+        EXPECT_NE(stream, nullptr);
+        return stream;
+    }
+};
+
+std::string read_by_bytes(FILE* stream) {
+    std::string bytes;
+    for (int byte = fgetc(stream); byte != EOF; byte = fgetc(stream))
+        bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+std::string read_by_block(FILE* stream) {
+    std::string bytes(1000, '\0');
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), stream));
+    return bytes;
+}
+
+std::string read_by_lines(FILE* stream) {
+    std::string bytes;
+    char line[4];  // short, so that lines also arrive in pieces
+    while (fgets(line, sizeof line, stream) != nullptr)
+        bytes += line;
+    return bytes;
+}
+
+struct TranslationCase {
+    const char* name;
+    std::string stored;
+    const char* mode;
+    std::string read;
+};
+
+class Translation : public DosStream, public testing::WithParamInterface<TranslationCase> {};
+
+TEST_P(Translation, ReadsTheSameByteByByteInBlocksAndByLines) {
+    const TranslationCase& c = GetParam();
+    store(c.stored);
+    for (auto reader : {read_by_bytes, read_by_block, read_by_lines}) {
+        FILE* stream = open(c.mode);
+        EXPECT_EQ(reader(stream), c.read);
+        fclose(stream);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Translation,
+                         testing::Values(TranslationCase{"TextCrLf", "ab\r\ncd\r\n", "r", "ab\ncd\n"},
+                                         TranslationCase{"TextExplicit", "ab\r\ncd\r\n", "rt", "ab\ncd\n"},
+                                         TranslationCase{"BinaryCrLf", "ab\r\ncd\r\n", "rb", "ab\r\ncd\r\n"},
+                                         TranslationCase{"TextLoneCr", "a\rb\r", "r", "a\rb\r"},
+                                         TranslationCase{"TextLoneLf", "a\nb\n", "r", "a\nb\n"},
+                                         TranslationCase{"TextCrCrLf", "a\r\r\nb", "r", "a\r\nb"},
+                                         TranslationCase{"TextLfCr", "a\n\rb\r\n\r", "r", "a\n\rb\n\r"},
+                                         TranslationCase{"TextOtherBytes", "\x01\x1A\xFF\r\n", "r",
+                                                         "\x01\x1A\xFF\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DosStream, PositionsAreOffsetsOfTheStoredFileInTextMode) {
+    store("ab\r\ncd\r\nef");
+    FILE* stream = open("r");
+    char line[16];
+    ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "ab\n");
+    EXPECT_EQ(ftell(stream), 4);
+    ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+    const long after_second = ftell(stream);
+    EXPECT_EQ(after_second, 8);
+    EXPECT_EQ(fseek(stream, 4, SEEK_SET), 0);
+    ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "cd\n");
+    EXPECT_EQ(fseek(stream, 3, SEEK_SET), 0) << "into the middle of a CR LF";
+    EXPECT_EQ(fgetc(stream), '\n');
+    EXPECT_EQ(fseek(stream, -2, SEEK_END), 0);
+    EXPECT_EQ(read_by_block(stream), "ef");
+    rewind(stream);
+    EXPECT_EQ(read_by_bytes(stream), "ab\ncd\nef");
+    EXPECT_EQ(ftell(stream), 10);
+    fclose(stream);
+}
+
+TEST_F(DosStream, SwitchingModeTakesEffectForTheReadsAfterIt) {
+    store("a\r\nb\r\nc\r\n");
+    FILE* stream = open("r");
+    EXPECT_EQ(fgetc(stream), 'a');
+    EXPECT_EQ(fgetc(stream), '\n');
+    EXPECT_EQ(pc::dos_setmode(stream, pc::DOS_BINARY), pc::DOS_TEXT);
+    EXPECT_EQ(ftell(stream), 3);
+    EXPECT_EQ(fgetc(stream), 'b');
+    EXPECT_EQ(fgetc(stream), '\r');
+    EXPECT_EQ(pc::dos_setmode(stream, pc::DOS_TEXT), pc::DOS_BINARY);
+    EXPECT_EQ(read_by_bytes(stream), "\nc\n");
+    EXPECT_EQ(pc::dos_setmode(stream, pc::DOS_TEXT), pc::DOS_TEXT);
+    EXPECT_EQ(pc::dos_setmode(stream, 0x1234), -1) << "not a mode";
+    EXPECT_EQ(pc::dos_setmode(stream, pc::DOS_BINARY), pc::DOS_TEXT) << "an invalid mode changed it";
+    fclose(stream);
+}
+
+// The viewer's way: a stream it is handed goes binary for the viewing, from where the caller left it.
+TEST_F(DosStream, SwitchToBinaryAfterLineReadsInTextMode) {
+    store("one\r\ntwo\r\n");
+    FILE* stream = open("r");
+    char line[16];
+    ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
+    EXPECT_EQ(pc::dos_setmode(stream, pc::DOS_BINARY), pc::DOS_TEXT);
+    EXPECT_EQ(read_by_lines(stream), "two\r\n");
+    fclose(stream);
+}
+
+TEST_F(DosStream, OtherStreamsAnswerBinaryAndStayAsTheyAre) {
+    store("x\r\n");
+    FILE* plain = fopen(path.c_str(), "r");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(pc::dos_setmode(plain, pc::DOS_TEXT), pc::DOS_BINARY);
+    EXPECT_EQ(pc::dos_setmode(plain, pc::DOS_TEXT), pc::DOS_BINARY);
+    EXPECT_EQ(read_by_bytes(plain), "x\r\n");
+    fclose(plain);
+}
+
+TEST_F(DosStream, MissingFileGivesNull) {
+    EXPECT_EQ(pc::dos_fopen((path.string() + ".missing").c_str(), "r"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(DosStream, ManyStreamsOpenAndCloseWithoutLosingTheirModes) {
+    store("a\r\n");
+    FILE* text = open("r");
+    FILE* binary = open("rb");
+    for (int i = 0; i < 200; ++i)
+        fclose(open("r"));
+    EXPECT_EQ(read_by_bytes(text), "a\n");
+    EXPECT_EQ(read_by_bytes(binary), "a\r\n");
+    EXPECT_EQ(pc::dos_setmode(binary, pc::DOS_BINARY), pc::DOS_BINARY);
+    fclose(text);
+    fclose(binary);
+}
+
+std::string fd_target(FILE* stream) {
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fileno(stream))).string();
+}
+
+// The name a file had, if it still has one: "(deleted)" marks a file without a name.
+std::string stored_name(const std::string& fd_target) {
+    const std::string deleted = " (deleted)";
+    return fd_target.ends_with(deleted) ? fd_target.substr(0, fd_target.size() - deleted.size()) : fd_target;
+}
+
+TEST(DosTmpfile, ReadsBackWhatWasWrittenAndHasNoName) {
+    FILE* file = pc::dos_tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int32_t offsets[] = {0, 17, 123456};
+    ASSERT_EQ(fwrite(offsets, sizeof offsets[0], 3, file), 3u);
+    EXPECT_EQ(fseek(file, 4, SEEK_SET), 0);
+    int32_t back = 0;
+    ASSERT_EQ(fread(&back, sizeof back, 1, file), 1u);
+    EXPECT_EQ(back, 17);
+    const std::string target = fd_target(file);
+    EXPECT_TRUE(target.ends_with(" (deleted)")) << target;
+    EXPECT_FALSE(fs::exists(stored_name(target))) << target;
+    fclose(file);
+}
+
+TEST(DosTmpfile, AKilledProcessLeavesNothingBehind) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FILE* file = pc::dos_tmpfile();
+        if (file == nullptr || fputs("index", file) < 0 || fflush(file) != 0) _exit(1);
+        const std::string target = fd_target(file);
+        if (write(channel[1], target.data(), target.size()) != static_cast<ssize_t>(target.size())) _exit(1);
+        kill(getpid(), SIGKILL);
+        _exit(2);
+    }
+    close(channel[1]);
+    char target[4096];
+    const ssize_t length = read(channel[0], target, sizeof target);
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not make its file";
+    ASSERT_GT(length, 0);
+    const std::string name = stored_name(std::string(target, static_cast<size_t>(length)));
+    EXPECT_FALSE(fs::exists(name)) << name;
+}
+
+}  // namespace
