@@ -105,8 +105,6 @@ class WithDriver : public testing::Test {
 
 TEST_F(WithDriver, HidesAndShowsNestInTheDriver) {
     start(3);
-    EXPECT_EQ(mouse_show(), 2);
-    EXPECT_TRUE(pc::pointer_visible());
     EXPECT_EQ(mouse_hide(), 2);
     EXPECT_EQ(mouse_hide(), 2);
     EXPECT_EQ(mouse_hide(), 2);
@@ -116,7 +114,13 @@ TEST_F(WithDriver, HidesAndShowsNestInTheDriver) {
     mouse_show();
     mouse_show();
     EXPECT_EQ(mouse_hide_depth, 0);
+    // The reset left the pointer hidden: one show more makes it visible.
+    EXPECT_FALSE(pc::pointer_visible());
+    mouse_show();
+    EXPECT_EQ(mouse_hide_depth, -1);
     EXPECT_TRUE(pc::pointer_visible());
+    EXPECT_EQ(pc::calls(0x33, 0x01), 4u);
+    EXPECT_EQ(pc::calls(0x33, 0x02), 3u);
 }
 
 TEST_F(WithDriver, ButtonsGiveTheButtonStateWord) {

@@ -51,14 +51,8 @@ TEST_P(Output, RunWritesCellsAndLeavesTheCursorAfterIt) {
     scr_repc_at_attr(-1, 99, '#', 2, 0x4E);
     scr_repc_attr('*', 1, 0x21);
     scr_repc('-', 2);
-    EXPECT_EQ(pc::cell(2, 5), 0x1F3D);
-    EXPECT_EQ(pc::cell(2, 7), 0x1F3D);
-    EXPECT_EQ(pc::cell(2, 8), 0x4E23);
-    EXPECT_EQ(pc::cell(2, 9), 0x4E23);
-    EXPECT_EQ(pc::cell(2, 10), 0x212A);
-    EXPECT_EQ(pc::cell(2, 11), 0x1F2D);
-    EXPECT_EQ(pc::cell(2, 12), 0x1F2D);
-    EXPECT_EQ(pc::cell(2, 13), PAPER);
+    EXPECT_EQ(screen_cells(2, 4, 10),
+              (Cells{PAPER, 0x1F3D, 0x1F3D, 0x1F3D, 0x4E23, 0x4E23, 0x212A, 0x1F2D, 0x1F2D, PAPER}));
     EXPECT_EQ(paper_cells(), 2000 - 8);
     EXPECT_EQ(hw_checked_cursor(), (Pos{2, 13}));
 }
@@ -105,10 +99,7 @@ TEST_P(Output, CharacterFormsWriteOneCellEach) {
     scr_putc_attr('c', 0x0C);
     scr_putc_at_attr(-1, 50, 'd', 0x1A3);
     scr_putc_at_attr(9, 10, 'e', 0x02);
-    EXPECT_EQ(pc::cell(9, 0), 0x7061);
-    EXPECT_EQ(pc::cell(9, 1), 0x7062);
-    EXPECT_EQ(pc::cell(9, 2), 0x0C63);
-    EXPECT_EQ(pc::cell(9, 3), 0xA364);
+    EXPECT_EQ(screen_cells(9, 0, 4), (Cells{0x7061, 0x7062, 0x0C63, 0xA364}));
     EXPECT_EQ(pc::cell(9, 10), 0x0265);
     EXPECT_EQ(paper_cells(), 2000 - 5);
     EXPECT_EQ(hw_checked_cursor(), (Pos{9, 11}));
@@ -127,12 +118,7 @@ TEST_P(Output, SetcKeepsTheCellsAttribute) {
 TEST_P(Output, StringWritesControlBytesAsGlyphs) {
     scr_set_attr(0x17);
     scr_puts_at(7, 3, "a\nb\r\tc");
-    EXPECT_EQ(pc::cell(7, 3), 0x1761);
-    EXPECT_EQ(pc::cell(7, 4), 0x170A);
-    EXPECT_EQ(pc::cell(7, 5), 0x1762);
-    EXPECT_EQ(pc::cell(7, 6), 0x170D);
-    EXPECT_EQ(pc::cell(7, 7), 0x1709);
-    EXPECT_EQ(pc::cell(7, 8), 0x1763);
+    EXPECT_EQ(screen_cells(7, 3, 7), (Cells{0x1761, 0x170A, 0x1762, 0x170D, 0x1709, 0x1763, PAPER}));
     EXPECT_EQ(pc::cell(8, 3), PAPER);
     EXPECT_EQ(hw_checked_cursor(), (Pos{7, 9}));
 }
@@ -143,12 +129,7 @@ TEST_P(Output, StringFormsUseTheirAttribute) {
     scr_puts_attr("cd", 0x20);
     scr_puts("e");
     scr_puts_at(-1, 0, "f");
-    EXPECT_EQ(pc::cell(1, 0), 0x4F61);
-    EXPECT_EQ(pc::cell(1, 1), 0x4F62);
-    EXPECT_EQ(pc::cell(1, 2), 0x2063);
-    EXPECT_EQ(pc::cell(1, 3), 0x2064);
-    EXPECT_EQ(pc::cell(1, 4), 0x0765);
-    EXPECT_EQ(pc::cell(1, 5), 0x0766);
+    EXPECT_EQ(screen_cells(1, 0, 7), (Cells{0x4F61, 0x4F62, 0x2063, 0x2064, 0x0765, 0x0766, PAPER}));
     EXPECT_EQ(hw_checked_cursor(), (Pos{1, 6}));
 }
 
@@ -203,12 +184,13 @@ TEST_P(Output, ClearBlanksTheWholeScreenAndHomesTheCursor) {
     EXPECT_EQ(hw_checked_cursor(), (Pos{0, 0}));
 
     scr_goto(9, 9);
+    pc::pokew(0xB800, 4000, PAPER);
     scr_clear_attr(0x171);
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col)
             ASSERT_EQ(pc::cell(row, col), 0x7120);
     }
-    EXPECT_EQ(pc::peekw(0xB800, 4000), 0u);
+    EXPECT_EQ(pc::peekw(0xB800, 4000), PAPER);
     EXPECT_EQ(hw_checked_cursor(), (Pos{0, 0}));
 }
 
@@ -274,10 +256,7 @@ TEST_P(ClearRows, BlanksWholeRowsAndPutsTheCursorAtTheFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClearRows,
                          testing::Combine(testing::ValuesIn(ALL_PATHS), testing::ValuesIn(CLEAR_ROWS)),
-                         [](const auto& info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         PathCaseTestName());
 
 TEST_P(Output, ClearRowsInTheCurrentAttribute) {
     scr_set_attr(0x2F);
@@ -341,8 +320,7 @@ TEST_P(Output, ScrollWithNegativeTopStartsAtTheCursor) {
     EXPECT_EQ(hw_checked_cursor(), (Pos{20, 70}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Output, testing::ValuesIn(ALL_PATHS),
-                         [](const auto& info) { return path_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Paths, Output, testing::ValuesIn(ALL_PATHS), PathTestName());
 
 // What each routine costs: BIOS calls in BIOS output; in direct output no BIOS call, and with the retrace
 // wait exactly one masked interval per cell accessed.
@@ -402,17 +380,16 @@ TEST_P(Cost, OfEachRoutineInEachPath) {
 
 INSTANTIATE_TEST_SUITE_P(Routines, Cost,
                          testing::Combine(testing::ValuesIn(ALL_PATHS), testing::ValuesIn(COSTS)),
-                         [](const auto& info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         PathCaseTestName());
 
-TEST(RetraceWait, EachSynchronisedAccessEndsWithInterruptsEnabledAgain) {
+TEST(RetraceWait, MasksInterruptsOncePerCellAndWritesTheCells) {
     start_in_path(Path::direct_snow);
     scr_repc_at(0, 0, 'x', 3);
     EXPECT_EQ(pc::interrupts_disabled(), 3u);
     EXPECT_EQ(screen_chars(0, 0, 3), "xxx");
-    // The wait polls the status port with whatever port is set: a monochrome machine with the wait on.
+}
+
+TEST(RetraceWait, PollsTheMonochromeStatusPortWhenTurnedOnThere) {
     pc::start_headless({.video_mode = 7});
     scr_direct_mode();
     scr_snow_on();

@@ -109,8 +109,7 @@ TEST_P(RectPath, ColumnsPast79AreTheFirstCellsOfTheNextRow) {
     EXPECT_EQ(buf, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RectPath, testing::ValuesIn(ALL_PATHS),
-                         [](const auto& info) { return path_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Paths, RectPath, testing::ValuesIn(ALL_PATHS), PathTestName());
 
 class RoundTrip : public testing::TestWithParam<std::tuple<Path, Path>> {};
 
@@ -186,8 +185,7 @@ TEST_P(RectCost, OfTakingAndPuttingSixCells) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RectCost, testing::ValuesIn(ALL_PATHS),
-                         [](const auto& info) { return path_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Paths, RectCost, testing::ValuesIn(ALL_PATHS), PathTestName());
 
 TEST(DirectRect, UsesOnlyTheLowByteOfRows) {
     start_in_path(Path::direct);

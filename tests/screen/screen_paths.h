@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "pc.h"
 #include "screen.h"
@@ -29,6 +31,20 @@ inline std::ostream& operator<<(std::ostream& out, Path path) {
 
 constexpr Path ALL_PATHS[] = {Path::bios, Path::direct, Path::direct_snow};
 
+// Names of parameterised tests: by path, and by path and a case that has a name.
+struct PathTestName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return path_name(info.param);
+    }
+};
+struct PathCaseTestName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return std::string(path_name(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    }
+};
+
 // Switches a machine in a colour text mode (where direct output turns the retrace wait on) to the path.
 inline void use_path(Path path) {
     if (path == Path::bios) return;
@@ -49,15 +65,25 @@ inline unsigned video_bios_calls() {
     return total;
 }
 
-// The characters of count cells from (row, col) on, running on into the following rows.
-inline std::string screen_chars(int row, int col, int count) {
-    std::string text;
+// count cells from (row, col) on, running on into the following rows.
+inline std::vector<uint16_t> screen_cells(int row, int col, int count) {
+    std::vector<uint16_t> cells;
     for (int i = 0; i < count; ++i) {
         const int index = row * 80 + col + i;
-        text += static_cast<char>(pc::cell(index / 80, index % 80) & 0xFF);
+        cells.push_back(pc::cell(index / 80, index % 80));
     }
+    return cells;
+}
+
+// The characters of those cells.
+inline std::string screen_chars(int row, int col, int count) {
+    std::string text;
+    for (uint16_t cell : screen_cells(row, col, count))
+        text += static_cast<char>(cell & 0xFF);
     return text;
 }
+
+using Cells = std::vector<uint16_t>;
 
 struct Pos {
     int row, col;

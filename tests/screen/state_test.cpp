@@ -269,10 +269,7 @@ TEST_P(Move, ChangesThePositionInTheActivePath) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, Move,
                          testing::Combine(testing::ValuesIn(ALL_PATHS), testing::ValuesIn(MOVES)),
-                         [](const auto& info) {
-                             return std::string(path_name(std::get<0>(info.param))) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         PathCaseTestName());
 
 class Goto : public testing::TestWithParam<Path> {};
 
@@ -294,7 +291,7 @@ TEST_P(Goto, ColumnIsNotChecked) {
     EXPECT_EQ(cursor(), GetParam() == Path::bios ? (Pos{3, 80}) : (Pos{4, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Goto, testing::ValuesIn(ALL_PATHS));
+INSTANTIATE_TEST_SUITE_P(Paths, Goto, testing::ValuesIn(ALL_PATHS), PathTestName());
 
 TEST(CursorShape, WhileHiddenIsStoredAndShownByTheNextCursorOn) {
     pc::start_headless();
@@ -391,7 +388,7 @@ TEST_P(SaveRestore, HiddenCursorIsHiddenAgain) {
     EXPECT_EQ(scr_flags & SCR_CURSOR_VISIBLE, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SaveRestore, testing::ValuesIn(ALL_PATHS));
+INSTANTIATE_TEST_SUITE_P(Paths, SaveRestore, testing::ValuesIn(ALL_PATHS), PathTestName());
 
 TEST(RestoreState, AcrossPathsKeepsTheAdapterValues) {
     pc::start_headless({.video_mode = 3, .cursor_row = 9, .cursor_col = 9});
