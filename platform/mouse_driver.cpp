@@ -75,6 +75,22 @@ void set_text_pointer(MouseDriver& mouse, const Regs& regs) {
     }
 }
 
+// Driver calls after which the pointer may look different or stand elsewhere.
+bool moves_or_redraws_pointer(uint8_t function) {
+    switch (function) {
+        case 0x00:
+        case 0x01:
+        case 0x02:
+        case 0x04:
+        case 0x07:
+        case 0x08:
+        case 0x0A:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool is_status_read(uint8_t function) {
     return function == 0x03 || function == 0x05 || function == 0x06;
 }
@@ -148,9 +164,9 @@ void mouse_driver(Regs& regs) {
             mouse.mickeys_y = regs.dx;
             break;
         default:
-            return;
+            break;
     }
-    notify_changed();
+    if (moves_or_redraws_pointer(function)) notify_changed();
 }
 
 }  // namespace pc

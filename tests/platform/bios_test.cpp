@@ -4,22 +4,15 @@
 #include <string>
 
 #include "hw.h"
+#include "interrupt.h"
 #include "pc.h"
 
 namespace {
 
-pc::Regs call(uint8_t vector, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    pc::Regs regs;
-    regs.ax = ax;
-    regs.bx = bx;
-    regs.cx = cx;
-    regs.dx = dx;
-    pc::int86(vector, regs);
-    return regs;
-}
+using platform_test::interrupt;
 
 void set_cursor(int row, int col) {
-    call(0x10, 0x0200, 0, 0, pc::make_word(row, col));
+    interrupt(0x10, 0x0200, 0, 0, pc::make_word(row, col));
 }
 
 struct PowerOnCase {
@@ -42,7 +35,7 @@ TEST_P(PowerOn, BlankScreensCursorFromConfigAndModeCursorShape) {
     for (uint16_t seg : {c.shown_seg, c.other_seg})
         for (uint16_t off = 0; off < 4000; off += 2)
             ASSERT_EQ(pc::peekw(seg, off), 0x0720) << seg << ":" << off;
-    const pc::Regs cursor = call(0x10, 0x0300);
+    const pc::Regs cursor = interrupt(0x10, 0x0300);
     EXPECT_EQ(cursor.dx, 0x050A);
 }
 
@@ -63,7 +56,7 @@ TEST(VideoBios, SetCursorRecordsPositionAndProgramsTheDisplayedAdapter) {
         EXPECT_EQ(pc::crtc_cursor(), 12 * 80 + 34);
         pc::outb(other_index, 15);
         EXPECT_EQ(pc::inb(static_cast<uint16_t>(other_index + 1)), 0) << "the other adapter's cursor moved";
-        EXPECT_EQ(call(0x10, 0x0300).dx, 0x0C22);
+        EXPECT_EQ(interrupt(0x10, 0x0300).dx, 0x0C22);
     }
 }
 
@@ -77,7 +70,7 @@ TEST(VideoBios, ColumnPastTheRowProgramsTheCellOnTheNextRow) {
 TEST(VideoBios, WriteCellsRunsIntoLaterRowsAndLeavesTheCursor) {
     pc::start_headless();
     set_cursor(0, 78);
-    call(0x10, 0x0941, 0x001E, 4);
+    interrupt(0x10, 0x0941, 0x001E, 4);
     EXPECT_EQ(pc::cell(0, 77), 0x0720);
     for (auto [row, col] : {std::pair{0, 78}, {0, 79}, {1, 0}, {1, 1}})
         EXPECT_EQ(pc::cell(row, col), 0x1E41);
@@ -88,7 +81,7 @@ TEST(VideoBios, WriteCellsRunsIntoLaterRowsAndLeavesTheCursor) {
 
 TEST(VideoBios, WritesGoToTheVideoMemoryTheModeDisplays) {
     pc::start_headless({.video_mode = 7});
-    call(0x10, 0x0942, 0x0070, 1);
+    interrupt(0x10, 0x0942, 0x0070, 1);
     EXPECT_EQ(pc::peekw(0xB000, 0), 0x7042);
     EXPECT_EQ(pc::peekw(0xB800, 0), 0x0720);
     EXPECT_EQ(pc::cell(0, 0), 0x7042);
@@ -97,17 +90,17 @@ TEST(VideoBios, WritesGoToTheVideoMemoryTheModeDisplays) {
 TEST(VideoBios, WriteCharacterKeepsAttributeAndReadGivesBoth) {
     pc::start_headless();
     set_cursor(2, 3);
-    call(0x10, 0x0958, 0x004F, 1);
-    call(0x10, 0x0A59, 0x0000, 1);
+    interrupt(0x10, 0x0958, 0x004F, 1);
+    interrupt(0x10, 0x0A59, 0x0000, 1);
     EXPECT_EQ(pc::cell(2, 3), 0x4F59);
-    EXPECT_EQ(call(0x10, 0x0800).ax, 0x4F59);
+    EXPECT_EQ(interrupt(0x10, 0x0800).ax, 0x4F59);
     EXPECT_EQ(pc::bios_col(), 3);
 }
 
 TEST(VideoBios, OtherDisplayPagesAreNotWritten) {
     pc::start_headless();
-    call(0x10, 0x0941, 0x011E, 1);
-    call(0x10, 0x0200, 0x0100, 0, 0x0505);
+    interrupt(0x10, 0x0941, 0x011E, 1);
+    interrupt(0x10, 0x0200, 0x0100, 0, 0x0505);
     EXPECT_EQ(pc::cell(0, 0), 0x0720);
     EXPECT_EQ(pc::bios_row(), 0);
 }
@@ -125,10 +118,10 @@ TEST_P(Scroll, MovesTheRegionAndFillsFreedLines) {
     pc::start_headless();
     for (int row = 0; row < 25; ++row) {
         set_cursor(row, 0);
-        call(0x10, static_cast<uint16_t>(0x0900 | ('A' + row)), 0x0007, 80);
+        interrupt(0x10, static_cast<uint16_t>(0x0900 | ('A' + row)), 0x0007, 80);
     }
     set_cursor(7, 7);
-    call(0x10, pc::make_word(c.function, c.lines), 0x1E00, 0x0205, 0x0509);
+    interrupt(0x10, pc::make_word(c.function, c.lines), 0x1E00, 0x0205, 0x0509);
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col) {
             const bool inside = row >= 2 && row <= 5 && col >= 5 && col <= 9;
@@ -149,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(UpAndDown, Scroll,
 
 TEST(VideoBios, ScrollRegionReachingPastTheScreenStopsAtItsEdge) {
     pc::start_headless();
-    call(0x10, 0x0600, 0x4000, 0x1800, 0xFFFF);
+    interrupt(0x10, 0x0600, 0x4000, 0x1800, 0xFFFF);
     EXPECT_EQ(pc::cell(24, 79), 0x4020);
     EXPECT_EQ(pc::cell(23, 79), 0x0720);
     EXPECT_EQ(pc::peekw(0xB800, 4000), 0x0720) << "the scroll reached below the screen";
@@ -163,7 +156,7 @@ class ModeQuery : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeQuery, GivesModeColumnsAndPageZero) {
     pc::start_headless({.video_mode = GetParam().mode});
-    const pc::Regs regs = call(0x10, 0x0F00, 0x0500);
+    const pc::Regs regs = interrupt(0x10, 0x0F00, 0x0500);
     EXPECT_EQ(pc::lo(regs.ax), GetParam().mode);
     EXPECT_EQ(pc::hi(regs.ax), GetParam().columns);
     EXPECT_EQ(pc::hi(regs.bx), 0);
@@ -177,25 +170,25 @@ TEST(VideoBios, EgaInformationAnswersTheMemoryCodeOrLeavesBl) {
     for (int memory : {-1, 0, 1, 2, 3}) {
         SCOPED_TRACE(memory);
         pc::start_headless({.ega_memory = memory});
-        const uint8_t bl = pc::lo(call(0x10, 0x1200, 0x0010).bx);
+        const uint8_t bl = pc::lo(interrupt(0x10, 0x1200, 0x0010).bx);
         EXPECT_EQ(bl, memory < 0 ? 0x10 : memory);
     }
 }
 
 TEST(VideoBios, CursorTypeSetsShapeAndHides) {
     pc::start_headless();
-    call(0x10, 0x0100, 0, 0x0207);
+    interrupt(0x10, 0x0100, 0, 0x0207);
     EXPECT_EQ(pc::cursor_start(), 0x02);
     EXPECT_EQ(pc::cursor_end(), 0x07);
     EXPECT_FALSE(pc::cursor_hidden());
-    call(0x10, 0x0100, 0, 0x2020);
+    interrupt(0x10, 0x0100, 0, 0x2020);
     EXPECT_TRUE(pc::cursor_hidden());
-    EXPECT_EQ(call(0x10, 0x0300).cx, 0x2020);
+    EXPECT_EQ(interrupt(0x10, 0x0300).cx, 0x2020);
 }
 
 TEST(VideoBios, UnknownFunctionChangesNothingButIsCounted) {
     pc::start_headless({.cursor_row = 1, .cursor_col = 1});
-    const pc::Regs regs = call(0x10, 0x5541, 0x1234, 0x0005, 0x0A0A);
+    const pc::Regs regs = interrupt(0x10, 0x5541, 0x1234, 0x0005, 0x0A0A);
     EXPECT_EQ(regs.ax, 0x5541);
     EXPECT_EQ(regs.bx, 0x1234);
     EXPECT_EQ(regs.cx, 0x0005);
@@ -208,10 +201,10 @@ TEST(VideoBios, UnknownFunctionChangesNothingButIsCounted) {
 TEST(VideoBios, CallsAreCountedPerInterruptAndFunction) {
     pc::start_headless({.mouse = pc::Mouse::driver});
     for (int i = 0; i < 3; ++i)
-        call(0x10, 0x0941, 7, 1);
-    call(0x10, 0x0200);
-    call(0x33, 0x0003);
-    call(0x21, 0x3533);
+        interrupt(0x10, 0x0941, 7, 1);
+    interrupt(0x10, 0x0200);
+    interrupt(0x33, 0x0003);
+    interrupt(0x21, 0x3533);
     EXPECT_EQ(pc::calls(0x10, 0x09), 3u);
     EXPECT_EQ(pc::calls(0x10, 0x02), 1u);
     EXPECT_EQ(pc::calls(0x33, 0x03), 1u);

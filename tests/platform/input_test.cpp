@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "hw.h"
+#include "interrupt.h"
 #include "pc.h"
 
 namespace {
 
-pc::Regs mouse(uint16_t ax, uint16_t bx = 0) {
-    pc::Regs regs;
-    regs.ax = ax;
-    regs.bx = bx;
-    pc::int86(0x33, regs);
-    return regs;
-}
+using platform_test::mouse;
 
 class Input : public testing::Test {
   protected:

@@ -2,19 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "hw.h"
+#include "interrupt.h"
 #include "pc.h"
 
 namespace {
 
-pc::Regs mouse(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    pc::Regs regs;
-    regs.ax = ax;
-    regs.bx = bx;
-    regs.cx = cx;
-    regs.dx = dx;
-    pc::int86(0x33, regs);
-    return regs;
-}
+using platform_test::mouse;
 
 struct VectorCase {
     pc::Mouse kind;
