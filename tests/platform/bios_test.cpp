@@ -110,6 +110,10 @@ struct ScrollCase {
     const char* rows;  // characters of rows 2..5 inside the region after the scroll; '.' a fill blank
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+    *out << "function " << int{c.function} << " by " << int{c.lines} << " lines";
+}
+
 class Scroll : public testing::TestWithParam<ScrollCase> {};
 
 // Rows 0..24 hold 'A'+row everywhere; the region is rows 2..5, columns 5..9.
@@ -221,6 +225,10 @@ struct CrtcCase {
     uint16_t index_port;
     bool word_writes;
 };
+
+void PrintTo(const CrtcCase& c, std::ostream* out) {
+    *out << "mode " << int{c.mode} << (c.word_writes ? ", 16-bit writes" : ", 8-bit writes");
+}
 
 class CrtcCursor : public testing::TestWithParam<CrtcCase> {};
 

@@ -57,6 +57,10 @@ struct TranslationCase {
     std::string read;
 };
 
+void PrintTo(const TranslationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Translation : public DosStream, public testing::WithParamInterface<TranslationCase> {};
 
 TEST_P(Translation, ReadsTheSameByteByByteInBlocksAndByLines) {

@@ -108,6 +108,10 @@ struct PollCase {
     bool mixed;
 };
 
+void PrintTo(const PollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EmptyPolls : public testing::TestWithParam<PollCase> {};
 
 void poll(const PollCase& c, int i) {

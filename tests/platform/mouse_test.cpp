@@ -15,6 +15,10 @@ struct VectorCase {
     uint16_t reset_ax, reset_bx;
 };
 
+void PrintTo(const VectorCase& c, std::ostream* out) {
+    *out << "mouse kind " << static_cast<int>(c.kind);
+}
+
 class MouseVector : public testing::TestWithParam<VectorCase> {};
 
 // The three presence tests the mouse interface makes: vector segment, the byte there, the reset's answer.
