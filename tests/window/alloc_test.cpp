@@ -30,10 +30,7 @@ void fail_calloc(int nth) {
     callocs_until_failure = nth;
 }
 
-class OpenWithoutMemory : public testing::TestWithParam<int> {
-  protected:
-    void SetUp() override { start_machine(); }
-};
+using OpenWithoutMemory = WindowTableTest<int>;
 
 TEST_P(OpenWithoutMemory, ReturnsNullAndLeavesTheScreenAndCursor) {
     const Screen before = snapshot();

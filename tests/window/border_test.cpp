@@ -24,10 +24,7 @@ struct StyleCase {
     uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
 
-class Styles : public testing::TestWithParam<StyleCase> {
-  protected:
-    void SetUp() override { start_machine(); }
-};
+using Styles = WindowTableTest<StyleCase>;
 
 TEST_P(Styles, FrameUsesTheStyleCharactersInTheFrameAttribute) {
     const StyleCase& c = GetParam();
@@ -95,10 +92,7 @@ struct SeparatorCase {
     std::vector<int> separators;  // interior columns
 };
 
-class Separators : public testing::TestWithParam<SeparatorCase> {
-  protected:
-    void SetUp() override { start_machine(); }
-};
+using Separators = WindowTableTest<SeparatorCase>;
 
 TEST_P(Separators, JunctionsAndLinesStandInTheSeparatorColumns) {
     const SeparatorCase& c = GetParam();
@@ -151,10 +145,7 @@ void PrintTo(const LabelCase& c, std::ostream* os) {
     *os << (c.footer ? "footer" : "title") << " \"" << c.text << "\" just " << c.just;
 }
 
-class Labels : public testing::TestWithParam<LabelCase> {
-  protected:
-    void SetUp() override { start_machine(); }
-};
+using Labels = WindowTableTest<LabelCase>;
 
 TEST_P(Labels, AreJustifiedInsideTheBorderLineOrRefused) {
     const LabelCase& c = GetParam();

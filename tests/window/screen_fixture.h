@@ -58,4 +58,11 @@ class WindowTest : public testing::Test {
     void SetUp() override { start_machine(); }
 };
 
+// A table of cases, each on a fresh machine in direct output.
+template <class Case>
+class WindowTableTest : public testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override { start_machine(); }
+};
+
 }  // namespace wintest

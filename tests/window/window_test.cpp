@@ -28,10 +28,7 @@ void PrintTo(const FitCase& c, std::ostream* os) {
         << c.col_width;
 }
 
-class Fitting : public testing::TestWithParam<FitCase> {
-  protected:
-    void SetUp() override { start_machine(); }
-};
+using Fitting = WindowTableTest<FitCase>;
 
 TEST_P(Fitting, KeepsWholeColumnsInsideTheScreen) {
     const FitCase& c = GetParam();
