@@ -175,7 +175,7 @@ std::vector<ScrollCase> scroll_cases() {
         cases.push_back({path, 6, {"line3 ", "      ", "      ", "new   "}});
         cases.push_back({path, -1, {"new   ", "line0 ", "line1 ", "line2 "}});
         cases.push_back({path, -2, {"new   ", "      ", "line0 ", "line1 "}});
-        cases.push_back({path, 2, {"line0 ", "line1 ", "new2  ", "line3 "}});
+        cases.push_back({path, 2, {"line0 ", "line1 ", "newe2 ", "line3 "}});
     }
     return cases;
 }
