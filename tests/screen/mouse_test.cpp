@@ -18,6 +18,7 @@ struct Absent {
     const char* name;
     pc::Mouse mouse;
     unsigned resets;  // reset calls mouse_init may make: none through an empty vector or into an IRET
+    friend void PrintTo(const Absent& c, std::ostream* out) { *out << c.name; }
 };
 
 class NoDriver : public testing::TestWithParam<Absent> {};
@@ -139,12 +140,13 @@ struct ConversionCase {
     int x, y;          // where the pointer goes
     int read_x, read_y;
     int16_t read_row, read_col;  // mouse_position of a pointer at (read_x, read_y)
+    friend void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const ConversionCase CONVERSIONS[] = {
     {"mode3", 3, 24, 79, 632, 192, 639, 199, 24, 79}, {"mode7", 7, 12, 40, 320, 96, 327, 103, 12, 40},
     {"mode2", 2, 1, 1, 8, 8, 15, 15, 1, 1},           {"mode0", 0, 0, 39, 624, 0, 639, 7, 0, 39},
-    {"mode1", 1, 10, 20, 320, 80, 335, 87, 10, 20},
+    {"mode1", 1, 10, 20, 320, 80, 335, 87, 10, 20},   {"mode_with_bit_7", 0x83, 0, 39, 624, 0, 639, 7, 0, 39},
 };
 
 class Conversion : public WithDriver, public testing::WithParamInterface<ConversionCase> {};

@@ -228,6 +228,7 @@ struct ClearRowsCase {
     const char* name;
     int16_t first, last;
     int cleared_first, cleared_last;
+    friend void PrintTo(const ClearRowsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const ClearRowsCase CLEAR_ROWS[] = {
@@ -334,6 +335,7 @@ struct CostCase {
     unsigned bios_reads;      // INT 10h 08h
     unsigned bios_moves;      // INT 10h 02h
     unsigned bios_positions;  // INT 10h 03h
+    friend void PrintTo(const CostCase& c, std::ostream* out) { *out << c.name; }
 };
 
 char read_buf[8];

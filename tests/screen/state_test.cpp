@@ -29,6 +29,9 @@ struct DirectModeCase {
     uint16_t seg, crtc, status;
     uint8_t first_line, last_line;
     bool snow_after;
+    friend void PrintTo(const DirectModeCase& c, std::ostream* out) {
+        *out << "mode " << int{c.mode} << (c.snow_before ? ", retrace wait on" : "");
+    }
 };
 
 class DirectMode : public testing::TestWithParam<DirectModeCase> {};
@@ -133,6 +136,9 @@ struct AdapterCase {
     uint16_t segment;
     int16_t port;
     uint16_t seg_after, crtc_after, status_after;
+    friend void PrintTo(const AdapterCase& c, std::ostream* out) {
+        *out << std::hex << "segment " << c.segment << "h, port " << c.port << "h";
+    }
 };
 
 class SetAdapter : public testing::TestWithParam<AdapterCase> {};
@@ -184,6 +190,9 @@ struct AdapterTypeCase {
     uint8_t mode;
     int ega_memory;
     int16_t type;
+    friend void PrintTo(const AdapterTypeCase& c, std::ostream* out) {
+        *out << "mode " << int{c.mode} << ", EGA memory code " << c.ega_memory;
+    }
 };
 
 class AdapterType : public testing::TestWithParam<AdapterTypeCase> {};
@@ -233,6 +242,7 @@ struct MoveCase {
     const char* name;
     void (*move)();
     Pos from, to_direct, to_bios;
+    friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const MoveCase MOVES[] = {
