@@ -54,8 +54,8 @@ struct CellGeometry {
 // Calls the driver with AX = function and BX = button; stores the cell of the position it answers in CX and
 // DX. Returns the driver's BX.
 uint16_t query_position(uint16_t function, int16_t button, int16_t* row, int16_t* col) {
-    const pc::Regs regs = mouse_driver({.ax = function, .bx = static_cast<uint16_t>(button)});
     const CellGeometry cells;
+    const pc::Regs regs = mouse_driver({.ax = function, .bx = static_cast<uint16_t>(button)});
     *row = CellGeometry::row_of(regs.dx);
     *col = cells.col_of(regs.cx);
     return regs.bx;

@@ -5,8 +5,8 @@
 namespace {
 
 // Visits the rectangle row by row from the cursor: in direct output visit_row(row offset, row index) for each
-// row (only the low byte of rows counts there), in BIOS output visit_cell(row, col, cell index) for each cell
-// with the cursor moved onto it. The cursor is put back at the end.
+// row (only the low byte of rows counts there), in BIOS output visit_cell(cell index) for each cell with the
+// BIOS cursor moved onto it. The cursor ends where the walk began.
 template <class VisitRow, class VisitCell>
 void walk_rect(int16_t rows, int16_t cols, VisitRow visit_row, VisitCell visit_cell) {
     if (scr_direct_active()) {

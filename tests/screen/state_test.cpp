@@ -54,7 +54,10 @@ TEST_P(DirectMode, ChoosesTheAdapterFromTheModeAndTakesOverTheBiosCursor) {
     EXPECT_EQ((scr_flags & SCR_SNOW_WAIT) != 0, c.snow_after);
     EXPECT_EQ(scr_offset, 820);
     EXPECT_EQ(pc::crtc_cursor(), 410);
-    // The new cursor lines are only stored: the visible shape stays.
+    // One mode query and one position read; the new cursor lines are only stored: the visible shape stays.
+    EXPECT_EQ(pc::calls(0x10, 0x0F), 1u);
+    EXPECT_EQ(pc::calls(0x10, 0x03), 1u);
+    EXPECT_EQ(pc::calls(0x10, 0x02), 0u);
     EXPECT_EQ(pc::calls(0x10, 0x01), 0u);
     EXPECT_EQ(pc::cursor_start(), shape_start);
     EXPECT_EQ(pc::cursor_end(), shape_end);
@@ -97,8 +100,12 @@ TEST(DirectOutput, ReadsThePositionWithoutTheBiosAndProgramsTheCrtController) {
 TEST(BiosMode, HandsTheCursorBackToTheBiosAndKeepsTheAdapter) {
     start_in_path(Path::direct);
     scr_goto(3, 7);
+    const unsigned bios_calls = video_bios_calls();
 
     scr_bios_mode();
+
+    EXPECT_EQ(video_bios_calls() - bios_calls, 2u);
+    EXPECT_EQ(pc::calls(0x10, 0x02), 1u);
 
     EXPECT_EQ(scr_flags & SCR_DIRECT, 0);
     EXPECT_EQ(pc::bios_row(), 3);
