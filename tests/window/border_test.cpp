@@ -23,6 +23,9 @@ struct StyleCase {
     int16_t style;
     uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << "style " << c.style;
+}
 
 using Styles = WindowTableTest<StyleCase>;
 
@@ -91,6 +94,9 @@ struct SeparatorCase {
     int16_t interior_width;
     std::vector<int> separators;  // interior columns
 };
+void PrintTo(const SeparatorCase& c, std::ostream* os) {
+    *os << "outer width " << c.outer_width << ", column width " << c.col_width;
+}
 
 using Separators = WindowTableTest<SeparatorCase>;
 

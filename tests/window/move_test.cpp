@@ -41,12 +41,13 @@ struct MoveCase {
     int16_t from_row, from_col, to_row, to_col;
 };
 
-std::string move_case_name(const testing::TestParamInfo<MoveCase>& info) {
-    const MoveCase& c = info.param;
-    const auto number = [](int n) { return n < 0 ? "m" + std::to_string(-n) : std::to_string(n); };
-    return path_name(c.path) + "_style" + number(c.style) + "_columns" + std::to_string(c.col_width) +
-           "_from" + number(c.from_row) + "x" + number(c.from_col) + "_to" + number(c.to_row) + "x" +
-           number(c.to_col);
+std::string describe(const MoveCase& c) {
+    return path_name(c.path) + "_style" + name_number(c.style) + "_columns" + name_number(c.col_width) +
+           "_from" + name_number(c.from_row) + "x" + name_number(c.from_col) + "_to" + name_number(c.to_row) +
+           "x" + name_number(c.to_col);
+}
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << describe(c);
 }
 
 class MoveLikeOpen : public testing::TestWithParam<MoveCase> {
@@ -107,7 +108,7 @@ std::vector<MoveCase> move_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, MoveLikeOpen, testing::ValuesIn(move_cases()), move_case_name);
+INSTANTIATE_TEST_SUITE_P(Places, MoveLikeOpen, testing::ValuesIn(move_cases()), CaseName());
 
 // ---- Position and cursors -------------------------------------------------------------------------------
 

@@ -12,6 +12,10 @@ std::string path_name(Path path) {
     return path == Path::direct ? "direct" : "bios";
 }
 
+std::string name_number(int n) {
+    return n < 0 ? "m" + std::to_string(-n) : std::to_string(n);
+}
+
 uint8_t char_at(int row, int col) {
     return static_cast<uint8_t>(pc::cell(row, col) & 0xFF);
 }

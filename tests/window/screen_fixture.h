@@ -16,6 +16,8 @@ using Screen = std::array<uint16_t, ROWS * COLS>;
 
 enum class Path { direct, bios };
 std::string path_name(Path path);
+// A number as a test name takes it: m for minus.
+std::string name_number(int n);
 
 struct Rect {
     int top, left, height, width;
@@ -56,6 +58,14 @@ void PrintTo(const Cursor& cursor, std::ostream* os);
 class WindowTest : public testing::Test {
   protected:
     void SetUp() override { start_machine(); }
+};
+
+// Names parameterised tests by describe(case), which each case type provides next to it.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return describe(info.param);
+    }
 };
 
 // A table of cases, each on a fresh machine in direct output.

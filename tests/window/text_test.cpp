@@ -162,10 +162,11 @@ TEST_P(Scrolling, RowsOutsideTheInteriorScrollItFirst) {
     win_close(window);
 }
 
-std::string scroll_case_name(const testing::TestParamInfo<ScrollCase>& info) {
-    const int16_t row = info.param.row;
-    return path_name(info.param.path) + "_row" +
-           (row < 0 ? "Minus" + std::to_string(-row) : std::to_string(row));
+std::string describe(const ScrollCase& c) {
+    return path_name(c.path) + "_row" + name_number(c.row);
+}
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << describe(c);
 }
 
 std::vector<ScrollCase> scroll_cases() {
@@ -180,7 +181,7 @@ std::vector<ScrollCase> scroll_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(InAndOut, Scrolling, testing::ValuesIn(scroll_cases()), scroll_case_name);
+INSTANTIATE_TEST_SUITE_P(InAndOut, Scrolling, testing::ValuesIn(scroll_cases()), CaseName());
 
 TEST_F(WindowTest, ScrollingMovesTheWholeInteriorWidthSeparatorsIncluded) {
     // Interior 23 wide with separators at 5, 11 and 17.

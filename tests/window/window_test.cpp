@@ -200,10 +200,12 @@ struct OpenCase {
     int16_t col_width;
 };
 
-std::string open_case_name(const testing::TestParamInfo<OpenCase>& info) {
-    const OpenCase& c = info.param;
+std::string describe(const OpenCase& c) {
     return path_name(c.path) + "_style" + (c.style < 0 ? std::string("None") : std::to_string(c.style)) +
            (c.save ? "_saved" : "_unsaved") + (c.col_width ? "_columns" : "");
+}
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << describe(c);
 }
 
 class OpenClose : public testing::TestWithParam<OpenCase> {
@@ -259,7 +261,7 @@ std::vector<OpenCase> open_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllStyles, OpenClose, testing::ValuesIn(open_cases()), open_case_name);
+INSTANTIATE_TEST_SUITE_P(AllStyles, OpenClose, testing::ValuesIn(open_cases()), CaseName());
 
 TEST_F(WindowTest, OverlappingWindowsClosedTopmostFirstRestoreTheScreen) {
     const Screen before = snapshot();
