@@ -1,5 +1,4 @@
 // The window record: opening (fitting the geometry, saving the cells underneath), clearing and closing.
-#include <algorithm>
 #include <cstdlib>
 
 #include "mouse.h"
@@ -52,13 +51,12 @@ Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int1
         pitch = fitted.pitch;
     }
 
-    // Clipping keeps the outer right edge at column 79 at the most, so the edge test must not wrap; a width
-    // driven below 1 fails the open below, whatever its exact value.
+    // Clipping keeps the outer right edge at column 79 at the most, so the edge test must not wrap.
     const int clip_step = pitch > 0 ? pitch : 1;
     int clipped = width;
     while (col + clipped > SCREEN_COLUMNS)
         clipped -= clip_step;
-    width = static_cast<int16_t>(std::max(clipped, 0));
+    width = static_cast<int16_t>(clipped);
 
     window->top = row;
     window->left = col;
@@ -75,7 +73,9 @@ Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int1
 
     if (bordered) win_to_interior(window);
 
-    if (window->height < 1 || window->width < 1) {
+    // Tested on the outer size without 16-bit wrap, so that no negative size turns into a large interior.
+    const int border = bordered ? 1 : 0;
+    if (height - 2 * border < 1 || clipped - 2 * border < 1) {
         free(window);
         return nullptr;
     }

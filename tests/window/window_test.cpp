@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{78, 10, 0, 0, 0, 0, 0, 0},      // no room for an interior
                     FitCase{79, 10, 0, 0, 0, 0, 0, 0},      //
                     FitCase{0, 2, 0, 0, 0, 0, 0, 0},        // border only
+                    FitCase{0, -32767, 0, 0, 0, 0, 0, 0},   // no interior, however 16 bits wrap
                     FitCase{0, 80, -1, 80, 80, 81, 80, 1},  // one column as wide as the screen
                     FitCase{0, 20, 1, -3, 20, 0, 18, 0},    // a negative column width means no columns
                     FitCase{60, 40, -1, -1, 20, 0, 20, 0},  // and clips like a window without columns
@@ -180,6 +181,9 @@ TEST_F(WindowTest, TooLowAWindowFailsWithoutTouchingTheScreen) {
     EXPECT_EQ(win_open(3, 3, 2, 20, TEXT_ATTR, FRAME_ATTR, 0, 0), nullptr);
     EXPECT_EQ(win_open(3, 3, 0, 20, TEXT_ATTR, FRAME_ATTR, -1, 0), nullptr);
     EXPECT_EQ(win_open_nosave(3, 3, -4, 20, TEXT_ATTR, FRAME_ATTR, -1, 0), nullptr);
+    // Less the border, these would wrap round in 16 bits to interiors of 32767.
+    EXPECT_EQ(win_open_nosave(3, 3, -32767, 20, TEXT_ATTR, FRAME_ATTR, 0, 0), nullptr);
+    EXPECT_EQ(win_open_nosave(3, 3, 5, -32767, TEXT_ATTR, FRAME_ATTR, 0, 0), nullptr);
     EXPECT_TRUE(same_screen(before, snapshot()));
     EXPECT_EQ(cursor(), (Cursor{20, 3}));
 }
