@@ -1,0 +1,88 @@
+// Runs a program part on the headless machine with queued keys and keeps the screen as it was before each
+// key was read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc.h"
+
+// The 25 x 80 cells of the screen, row after row.
+using Screen = std::array<uint16_t, 25 * 80>;
+
+inline Screen grab_screen() {
+    Screen screen{};
+    for (int row = 0; row < 25; row++)
+        for (int col = 0; col < 80; col++)
+            screen[row * 80 + col] = pc::cell(row, col);
+    return screen;
+}
+
+// The characters of count cells from (row, col) on, as code page 437 bytes.
+inline std::string cells_text(const Screen& screen, int row, int col, int count) {
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += static_cast<char>(screen[row * 80 + col + i] & 0xFF);
+    return text;
+}
+
+inline uint8_t cell_attr(const Screen& screen, int row, int col) {
+    return static_cast<uint8_t>(screen[row * 80 + col] >> 8);
+}
+
+// The screen as readable text, for the messages of failing checks.
+inline std::string screen_dump(const Screen& screen) {
+    std::string text;
+    for (int row = 0; row < 25; row++) {
+        for (int col = 0; col < 80; col++) {
+            const auto ch = static_cast<unsigned char>(screen[row * 80 + col] & 0xFF);
+            text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// A key press: a plain key is one code, an extended key a 0 and its scan code.
+struct Key {
+    uint8_t code;
+    bool extended;
+};
+inline Key plain(uint8_t code) {
+    return {code, false};
+}
+inline Key extended(uint8_t scan) {
+    return {scan, true};
+}
+
+namespace scan {
+constexpr uint8_t F10 = 68, HOME = 71, UP = 72, PG_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
+                  PG_DN = 81, CTRL_LEFT = 115, CTRL_RIGHT = 116, CTRL_END = 117, CTRL_HOME = 119;
+}
+
+struct KeyRun {
+    std::vector<Screen> before_key;  // the screen when each key's first code was read
+    Screen after{};                  // the screen when the run returned
+};
+
+// Queues the keys, runs body and collects the screens. A key that was never read has no screen.
+inline KeyRun run_with_keys(const std::vector<Key>& keys, const std::function<void()>& body) {
+    std::vector<Screen> reads;
+    for (const Key& key : keys)
+        key.extended ? pc::extended_key(key.code) : pc::key(key.code);
+    pc::on_key_read([&reads] { reads.push_back(grab_screen()); });
+    body();
+    pc::on_key_read(nullptr);
+    KeyRun run;
+    size_t read = 0;
+    for (const Key& key : keys) {
+        if (read >= reads.size()) break;
+        run.before_key.push_back(reads[read]);
+        read += key.extended ? 2 : 1;
+    }
+    run.after = grab_screen();
+    return run;
+}
