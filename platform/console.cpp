@@ -42,7 +42,10 @@ bool poll_input() {
 
 void count_empty_poll() {
     Machine& m = machine();
-    if (m.front_end) return;
+    if (m.front_end) {
+        m.front_end->idle();
+        return;
+    }
     if (++m.empty_polls >= EMPTY_POLL_LIMIT) input_exhausted();
 }
 

@@ -73,6 +73,9 @@ struct FrontEnd {
     // Video memory, a cursor register or the pointer changed: the front end may show it now or later
     // (at most every 1/30 s while the program writes without reading input).
     virtual void changed() = 0;
+    // A key test or mouse status read found nothing queued: the front end may wait a few milliseconds for
+    // input, so that a program polling without pause costs next to nothing.
+    virtual void idle() = 0;
     // The program ends with this exit code; put the terminal back and end the process.
     [[noreturn]] virtual void finish(int code) = 0;
 };

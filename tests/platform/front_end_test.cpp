@@ -16,7 +16,7 @@ struct Finished {
 // Hands over one scripted batch of events per waiting pump, and counts what it is told.
 struct RecordingFrontEnd : pc::FrontEnd {
     std::deque<std::vector<pc::InputEvent>> batches;
-    int polls = 0, waits = 0, changes = 0;
+    int polls = 0, waits = 0, changes = 0, idles = 0;
 
     void pump(bool wait) override {
         ++(wait ? waits : polls);
@@ -26,6 +26,7 @@ struct RecordingFrontEnd : pc::FrontEnd {
         batches.pop_front();
     }
     void changed() override { ++changes; }
+    void idle() override { ++idles; }
     [[noreturn]] void finish(int code) override { throw Finished{code}; }
 };
 
@@ -65,7 +66,20 @@ TEST_F(WithFrontEnd, KeyTestsAndDriverCallsPollAndNeverEndTheRun) {
     for (int i = 0; i < 150000; ++i)
         pc::int86(0x33, regs);
     EXPECT_EQ(front->polls, 300000);
+    EXPECT_EQ(front->idles, 300000);
     EXPECT_EQ(front->waits, 0);
+}
+
+// Only a poll that finds nothing to take lets the front end rest.
+TEST_F(WithFrontEnd, PollsThatFindInputDoNotIdle) {
+    pc::machine().input = {mouse_at(8, 8), key_event('a')};
+    EXPECT_TRUE(pc::key_waiting());
+    EXPECT_EQ(pc::mouse_x(), 8);
+    EXPECT_TRUE(pc::key_waiting());
+    EXPECT_EQ(front->idles, 0);
+    pc::read_key();
+    pc::key_waiting();
+    EXPECT_EQ(front->idles, 1);
 }
 
 TEST_F(WithFrontEnd, EveryVisibleChangeIsNoticed) {
