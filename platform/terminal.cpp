@@ -1,1 +1,211 @@
-// (being written)
+// The terminal machine: the virtual PC shown in the terminal on standard input and output through
+// ncursesw. The screen is brought up to date whenever the program tests for or reads a key, at its end,
+// and every 1/30 s while it writes without reading input; keys and mouse reports go into the machine's
+// input queue.
+#include <langinfo.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "machine.h"
+#include "term_display.h"
+#include "term_input.h"
+#include "term_modes.h"
+
+namespace pc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto REFRESH_INTERVAL = std::chrono::milliseconds(1000) / 30;
+// Escape alone is a key once nothing has followed it for this long.
+constexpr int ESCAPE_DELAY_MS = 25;
+// A key test or mouse status read that finds nothing waits this long for input before it answers, so
+// that a program polling without pause leaves the processor nearly idle.
+constexpr int IDLE_WAIT_MS = 10;
+
+// ncurses and the display serve one thread at a time: the program's, or the painter's, which shows output
+// that the program left unshown when it went on computing without input (a notice drawn before a long
+// search). The painter only reads the machine.
+class TerminalFrontEnd final : public FrontEnd {
+  public:
+    explicit TerminalFrontEnd(bool colour) : display_(colour) {
+        // Signals go to the program's thread, whose waits they must interrupt.
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        painter_ = std::thread([this] { paint_when_due(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+    ~TerminalFrontEnd() override { stop_painter(); }
+
+    void pump(bool wait) override {
+        {
+            const std::lock_guard lock(mutex_);
+            refresh();
+            read_input();
+        }
+        while (wait && machine().input.empty()) {
+            wait_for_input(-1);
+            const std::lock_guard lock(mutex_);
+            refresh();
+            read_input();
+        }
+    }
+
+    void changed() override {
+        if (Clock::now() - last_refresh() >= REFRESH_INTERVAL) {
+            const std::lock_guard lock(mutex_);
+            refresh();
+        } else {
+            refresh_pending_ = true;
+            if (!painter_scheduled_.exchange(true)) {
+                const std::lock_guard lock(mutex_);  // the painter is waiting, not about to
+                wake_.notify_one();
+            }
+        }
+    }
+
+    void idle() override {
+        if (!wait_for_input(IDLE_WAIT_MS)) return;
+        const std::lock_guard lock(mutex_);
+        read_input();
+    }
+
+    [[noreturn]] void finish(int code) override {
+        end();
+        std::exit(code);
+    }
+
+    // The last screen shown, the terminal put back.
+    void end() {
+        stop_painter();
+        const std::lock_guard lock(mutex_);
+        if (ended_) return;
+        ended_ = true;
+        refresh();
+        term::leave_terminal();
+    }
+
+    // With the mutex held.
+    void refresh() {
+        refresh_pending_ = false;
+        if (term::take_resize()) {
+            winsize size = {};
+            if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+                resize_term(size.ws_row, size.ws_col);
+            term::update_leave_sequence();
+            display_.invalidate();
+        }
+        if (term::take_resume()) display_.invalidate();
+        if (machine().mouse.reset_done) term::enable_mouse_reports();
+        display_.update();
+        term::note_cursor_hidden(display_.cursor_hidden());
+        last_refresh_ = Clock::now().time_since_epoch().count();
+    }
+
+  private:
+    Clock::time_point last_refresh() const { return Clock::time_point(Clock::duration(last_refresh_)); }
+
+    void read_input() { input_.read_available(machine().input, mode_columns() == 40 ? 16 : 8); }
+
+    // Blocks in poll until the terminal has input, a signal arrives or the time is up (-1: no limit).
+    static bool wait_for_input(int timeout_ms) {
+        pollfd terminal = {STDIN_FILENO, POLLIN, 0};
+        return poll(&terminal, 1, timeout_ms) > 0;
+    }
+
+    // The painter: when output is left unshown, show it once the refresh interval has passed, unless the
+    // program has shown it meanwhile. Output left after the check schedules the painter again.
+    void paint_when_due() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || painter_scheduled_; });
+            if (wake_.wait_until(lock, last_refresh() + REFRESH_INTERVAL, [this] { return stopping_; }))
+                return;
+            painter_scheduled_ = false;
+            if (refresh_pending_ && !ended_) refresh();
+        }
+    }
+
+    void stop_painter() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (painter_.joinable()) painter_.join();
+    }
+
+    term::Display display_;
+    term::InputDecoder input_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread painter_;
+    bool stopping_ = false, ended_ = false;
+    std::atomic<bool> refresh_pending_ = false;    // output not yet shown
+    std::atomic<bool> painter_scheduled_ = false;  // the painter will look at it
+    std::atomic<Clock::rep> last_refresh_ = Clock::now().time_since_epoch().count();
+};
+
+TerminalFrontEnd* terminal = nullptr;
+
+// A normal end of the program (main returns, exit) goes through here too.
+void end_at_exit() {
+    if (terminal != nullptr) terminal->end();
+}
+
+[[noreturn]] void refuse(const char* reason, int failure_code) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason);
+    std::exit(failure_code);
+}
+
+// ncursesw shows the glyphs only in a UTF-8 locale; without one, the C library's UTF-8 locale serves.
+void use_utf8_locale() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool no_color_requested() {
+    const char* no_color = std::getenv("NO_COLOR");
+    return no_color != nullptr && *no_color != '\0';
+}
+
+}  // namespace
+
+void start_terminal(int failure_code) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        refuse("standard input and output must be a terminal", failure_code);
+    use_utf8_locale();
+    term::install_signal_handlers();
+    if (newterm(nullptr, stdout, stdin) == nullptr) refuse("this terminal type is unknown", failure_code);
+    term::configure_input(ESCAPE_DELAY_MS);
+    term::keep_main_screen();
+    term::program_modes_ready();
+
+    const bool colour = !no_color_requested() && term::colours_usable();
+    Config config;
+    config.video_mode = colour ? 3 : 7;
+    config.mouse = term::terminal_reports_mouse() ? Mouse::driver : Mouse::none;
+    Machine& m = power_on(config);
+    auto front_end = std::make_unique<TerminalFrontEnd>(colour);
+    terminal = front_end.get();
+    m.front_end = std::move(front_end);
+    std::atexit(end_at_exit);
+    terminal->pump(false);
+}
+
+}  // namespace pc

@@ -1,0 +1,330 @@
+#include "term_input.h"
+
+#include "term_curses.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "cp437.h"
+
+namespace pc::term {
+namespace {
+
+constexpr PcKey plain(uint8_t code) {
+    return {false, code};
+}
+constexpr PcKey ext(uint8_t scan) {
+    return {true, scan};
+}
+
+// PC scan codes of the keys named in the tables.
+constexpr uint8_t SHIFT_TAB = 15, F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                  F9 = 67, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, RIGHT = 77, END = 79,
+                  DOWN = 80, PGDN = 81, INS = 82, DEL = 83, CTRL_LEFT = 115, CTRL_RIGHT = 116, CTRL_END = 117,
+                  CTRL_PGDN = 118, CTRL_HOME = 119, CTRL_PGUP = 132, F11 = 133, F12 = 134;
+// Ctrl-@ (a NUL from the terminal) is the extended key 3 on the PC.
+constexpr uint8_t CTRL_AT = 3;
+constexpr uint8_t ESC = 27, ENTER = 13, BACKSPACE = 8, DEL_CHAR = 127;
+
+struct CursesKey {
+    int code;
+    PcKey key;
+};
+
+// ncurses' own key codes. Find/Select are what the VT220 editing pad's top-left and bottom-left keys send
+// (ESC [1~ and ESC [4~), Home and End on most keyboards.
+constexpr CursesKey CURSES_KEYS[] = {
+    {KEY_F(1), ext(F1)},
+    {KEY_F(2), ext(F2)},
+    {KEY_F(3), ext(F3)},
+    {KEY_F(4), ext(F4)},
+    {KEY_F(5), ext(F5)},
+    {KEY_F(6), ext(F6)},
+    {KEY_F(7), ext(F7)},
+    {KEY_F(8), ext(F8)},
+    {KEY_F(9), ext(F9)},
+    {KEY_F(10), ext(F10)},
+    {KEY_F(11), ext(F11)},
+    {KEY_F(12), ext(F12)},
+    {KEY_HOME, ext(HOME)},
+    {KEY_SHOME, ext(HOME)},
+    {KEY_FIND, ext(HOME)},
+    {KEY_A1, ext(HOME)},
+    {KEY_UP, ext(UP)},
+    {KEY_SR, ext(UP)},
+    {KEY_PPAGE, ext(PGUP)},
+    {KEY_SPREVIOUS, ext(PGUP)},
+    {KEY_A3, ext(PGUP)},
+    {KEY_LEFT, ext(LEFT)},
+    {KEY_SLEFT, ext(LEFT)},
+    {KEY_RIGHT, ext(RIGHT)},
+    {KEY_SRIGHT, ext(RIGHT)},
+    {KEY_END, ext(END)},
+    {KEY_SEND, ext(END)},
+    {KEY_SELECT, ext(END)},
+    {KEY_C1, ext(END)},
+    {KEY_DOWN, ext(DOWN)},
+    {KEY_SF, ext(DOWN)},
+    {KEY_NPAGE, ext(PGDN)},
+    {KEY_SNEXT, ext(PGDN)},
+    {KEY_C3, ext(PGDN)},
+    {KEY_IC, ext(INS)},
+    {KEY_SIC, ext(INS)},
+    {KEY_DC, ext(DEL)},
+    {KEY_SDC, ext(DEL)},
+    {KEY_BTAB, ext(SHIFT_TAB)},
+    {KEY_ENTER, plain(ENTER)},
+    {KEY_BACKSPACE, plain(BACKSPACE)},
+};
+
+struct NamedKey {
+    const char* name;
+    PcKey key;
+};
+
+// Extended terminfo names (xterm's modifier keys: 2 Shift, 5 Ctrl), which ncurses numbers at run time.
+constexpr NamedKey NAMED_KEYS[] = {
+    {"kLFT5", ext(CTRL_LEFT)}, {"kRIT5", ext(CTRL_RIGHT)}, {"kEND5", ext(CTRL_END)},
+    {"kNXT5", ext(CTRL_PGDN)}, {"kHOM5", ext(CTRL_HOME)},  {"kPRV5", ext(CTRL_PGUP)},
+    {"kUP", ext(UP)},          {"kDN", ext(DOWN)},
+};
+
+struct SequenceKey {
+    const char* bytes;
+    PcKey key;
+};
+
+// What xterm, rxvt, tmux, screen and the Linux console send, taught to ncurses where the terminal's entry
+// lacks it: both cursor-key modes, the VT220 editing pad, both function-key styles, the modifier forms.
+constexpr SequenceKey SEQUENCE_KEYS[] = {
+    {"\x1b[A", ext(UP)},           {"\x1b[B", ext(DOWN)},         {"\x1b[C", ext(RIGHT)},
+    {"\x1b[D", ext(LEFT)},         {"\x1bOA", ext(UP)},           {"\x1bOB", ext(DOWN)},
+    {"\x1bOC", ext(RIGHT)},        {"\x1bOD", ext(LEFT)},         {"\x1b[H", ext(HOME)},
+    {"\x1b[F", ext(END)},          {"\x1bOH", ext(HOME)},         {"\x1bOF", ext(END)},
+    {"\x1b[1~", ext(HOME)},        {"\x1b[4~", ext(END)},         {"\x1b[7~", ext(HOME)},
+    {"\x1b[8~", ext(END)},         {"\x1b[2~", ext(INS)},         {"\x1b[3~", ext(DEL)},
+    {"\x1b[5~", ext(PGUP)},        {"\x1b[6~", ext(PGDN)},        {"\x1bOP", ext(F1)},
+    {"\x1bOQ", ext(F2)},           {"\x1bOR", ext(F3)},           {"\x1bOS", ext(F4)},
+    {"\x1b[11~", ext(F1)},         {"\x1b[12~", ext(F2)},         {"\x1b[13~", ext(F3)},
+    {"\x1b[14~", ext(F4)},         {"\x1b[15~", ext(F5)},         {"\x1b[17~", ext(F6)},
+    {"\x1b[18~", ext(F7)},         {"\x1b[19~", ext(F8)},         {"\x1b[20~", ext(F9)},
+    {"\x1b[21~", ext(F10)},        {"\x1b[23~", ext(F11)},        {"\x1b[24~", ext(F12)},
+    {"\x1b[[A", ext(F1)},          {"\x1b[[B", ext(F2)},          {"\x1b[[C", ext(F3)},
+    {"\x1b[[D", ext(F4)},          {"\x1b[[E", ext(F5)},          {"\x1b[Z", ext(SHIFT_TAB)},
+    {"\x1bOM", plain(ENTER)},      {"\x1b[1;2A", ext(UP)},        {"\x1b[1;2B", ext(DOWN)},
+    {"\x1b[1;2C", ext(RIGHT)},     {"\x1b[1;2D", ext(LEFT)},      {"\x1b[1;2H", ext(HOME)},
+    {"\x1b[1;2F", ext(END)},       {"\x1b[1;5D", ext(CTRL_LEFT)}, {"\x1b[1;5C", ext(CTRL_RIGHT)},
+    {"\x1b[1;5F", ext(CTRL_END)},  {"\x1b[6;5~", ext(CTRL_PGDN)}, {"\x1b[1;5H", ext(CTRL_HOME)},
+    {"\x1b[5;5~", ext(CTRL_PGUP)}, {"\x1bOd", ext(CTRL_LEFT)},    {"\x1bOc", ext(CTRL_RIGHT)},
+    {"\x1b[8^", ext(CTRL_END)},    {"\x1b[6^", ext(CTRL_PGDN)},   {"\x1b[7^", ext(CTRL_HOME)},
+    {"\x1b[5^", ext(CTRL_PGUP)},
+};
+
+// Alt+letter and Alt+digit: the PC scan code of the key.
+constexpr std::array<uint8_t, 26> ALT_LETTER_SCAN = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<uint8_t, 10> ALT_DIGIT_SCAN = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
+
+// How far above KEY_MAX ncurses numbers the extended names of a terminfo entry.
+constexpr int EXTENDED_CODES = 1024;
+// The rest of a sequence already begun arrives within this time.
+constexpr int SEQUENCE_WAIT_MS = 25;
+// Longest control sequence taken apart; a longer one is dropped.
+constexpr size_t MAX_SEQUENCE = 32;
+
+std::optional<uint8_t> alt_scan(wint_t ch) {
+    if (ch >= 'a' && ch <= 'z') return ALT_LETTER_SCAN[ch - 'a'];
+    if (ch >= 'A' && ch <= 'Z') return ALT_LETTER_SCAN[ch - 'A'];
+    if (ch >= '0' && ch <= '9') return ALT_DIGIT_SCAN[ch - '0'];
+    return std::nullopt;
+}
+
+void queue_key(std::deque<InputEvent>& queue, PcKey key) {
+    if (key.extended) queue.push_back({InputEvent::key, 0, 0, 0, 0});
+    queue.push_back({InputEvent::key, key.code, 0, 0, 0});
+}
+
+// Terminal button number (0 left, 1 middle, 2 right) as the PC driver's button bit.
+uint16_t pc_button_bit(int button) {
+    constexpr std::array<uint16_t, 3> BITS = {1, 4, 2};
+    return BITS[static_cast<size_t>(button)];
+}
+
+}  // namespace
+
+void configure_input(int escape_delay_ms) {
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(escape_delay_ms);
+}
+
+InputDecoder::InputDecoder() {
+    for (const CursesKey& entry : CURSES_KEYS)
+        keys_[entry.code] = entry.key;
+    int next_free = KEY_MAX + 1;
+    for (int code = KEY_MAX + 1; code <= KEY_MAX + EXTENDED_CODES; ++code) {
+        const char* name = keyname(code);
+        if (name == nullptr) continue;
+        next_free = code + 1;
+        for (const NamedKey& entry : NAMED_KEYS)
+            if (std::strcmp(name, entry.name) == 0) keys_[code] = entry.key;
+    }
+    // The mouse reports are taken apart here, whatever the entry says the terminal sends.
+    define_key(nullptr, KEY_MOUSE);
+    // A sequence the entry defines under a name of no PC key takes its common meaning too.
+    for (const SequenceKey& entry : SEQUENCE_KEYS) {
+        const int code = key_defined(entry.bytes);
+        if (code == 0) {
+            define_key(entry.bytes, next_free);
+            keys_[next_free++] = entry.key;
+        } else if (code > 0) {
+            keys_.try_emplace(code, entry.key);
+        }
+    }
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte)
+        cp437_[cp437_to_unicode(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
+}
+
+InputDecoder::Input InputDecoder::next(int timeout_ms) {
+    if (pending_) {
+        const Input input = *pending_;
+        pending_.reset();
+        return input;
+    }
+    wtimeout(stdscr, timeout_ms);
+    Input input{ERR, 0};
+    input.status = wget_wch(stdscr, &input.value);
+    return input;
+}
+
+void InputDecoder::read_available(std::deque<InputEvent>& queue, int cell_width) {
+    for (;;) {
+        const Input input = next(0);
+        if (input.status == ERR) return;
+        if (input.status == OK && input.value == ESC)
+            escape(queue, cell_width);
+        else
+            key_input(input, queue);
+    }
+}
+
+// ncurses has waited its escape delay after the Escape: what follows at once belongs to it.
+void InputDecoder::escape(std::deque<InputEvent>& queue, int cell_width) {
+    const Input after = next(0);
+    if (after.status == ERR) {
+        queue_key(queue, plain(ESC));
+        return;
+    }
+    if (after.status == KEY_CODE_YES) return;  // Alt with a function key: no PC code
+    if (after.value == '[') {
+        control_sequence(queue, cell_width);
+        return;
+    }
+    if (after.value == 'O') {  // an SS3 sequence ncurses does not know: drop its final byte too
+        next(SEQUENCE_WAIT_MS);
+        return;
+    }
+    if (const auto scan = alt_scan(after.value)) {
+        queue_key(queue, ext(*scan));
+        return;
+    }
+    queue_key(queue, plain(ESC));
+    pending_ = after;
+}
+
+// A control sequence ncurses does not know (ECMA-48: parameter bytes, intermediate bytes, a final byte):
+// an SGR mouse report, or else a key with no PC code, dropped whole.
+void InputDecoder::control_sequence(std::deque<InputEvent>& queue, int cell_width) {
+    std::string body;
+    for (;;) {
+        const Input input = next(SEQUENCE_WAIT_MS);
+        if (input.status == ERR) return;
+        if (input.status == KEY_CODE_YES || input.value < 0x20 || input.value > 0x7E) {
+            pending_ = input;  // not part of the sequence: a key of its own
+            return;
+        }
+        if (input.value >= 0x40) {
+            if (body.empty() && input.value == 'M') {  // an old-style mouse report: its three bytes go too
+                for (int i = 0; i < 3; ++i)
+                    next(SEQUENCE_WAIT_MS);
+                return;
+            }
+            if (body.size() > 1 && body[0] == '<')
+                mouse_report(std::string_view(body).substr(1), static_cast<char>(input.value), queue,
+                             cell_width);
+            return;
+        }
+        if (body.size() < MAX_SEQUENCE) body += static_cast<char>(input.value);
+    }
+}
+
+// SGR report: ESC [ < button ; column ; row, then M for a press or motion, m for a release. The button
+// number's low two bits name the button (3: none), 32 marks motion, 64 the wheel; 4, 8, 16 are modifiers.
+void InputDecoder::mouse_report(std::string_view parameters, char final, std::deque<InputEvent>& queue,
+                                int cell_width) {
+    std::array<int, 3> values = {};
+    size_t index = 0;
+    for (const char c : parameters) {
+        if (c == ';') {
+            if (++index == values.size()) return;
+        } else if (c >= '0' && c <= '9') {
+            values[index] = values[index] * 10 + (c - '0');
+            if (values[index] > 0xFFFF) return;
+        } else {
+            return;
+        }
+    }
+    if (index != 2 || (final != 'M' && final != 'm')) return;
+    const int code = values[0], column = values[1], row = values[2];
+    if (code & 64 || column < 1 || row < 1) return;
+    const int button = code & 3;
+    const bool motion = (code & 32) != 0;
+    if (motion) {
+        if (button == 3) buttons_ = 0;
+    } else if (button != 3) {
+        if (final == 'M')
+            buttons_ |= pc_button_bit(button);
+        else
+            buttons_ &= static_cast<uint16_t>(~pc_button_bit(button));
+    }
+    const int x = (column - 1) * cell_width, y = (row - 1) * 8;
+    // Motion that has not reached the program yet is replaced by the next motion, not queued behind it.
+    const bool replace =
+        motion && last_was_motion_ && !queue.empty() && queue.back().kind == InputEvent::mouse;
+    last_was_motion_ = motion;
+    if (replace) {
+        queue.back() = {InputEvent::mouse, 0, x, y, buttons_};
+        return;
+    }
+    queue.push_back({InputEvent::mouse, 0, x, y, buttons_});
+}
+
+void InputDecoder::key_input(const Input& input, std::deque<InputEvent>& queue) {
+    if (input.status == KEY_CODE_YES) {
+        const auto found = keys_.find(static_cast<int>(input.value));
+        if (found != keys_.end()) queue_key(queue, found->second);
+        return;
+    }
+    const wint_t ch = input.value;
+    if (ch == 0) {
+        queue_key(queue, ext(CTRL_AT));
+    } else if (ch == DEL_CHAR) {
+        queue_key(queue, plain(BACKSPACE));
+    } else if (ch < 0x80) {
+        queue_key(queue, plain(static_cast<uint8_t>(ch)));
+    } else {
+        const auto found = cp437_.find(static_cast<char32_t>(ch));
+        if (found != cp437_.end()) queue_key(queue, plain(found->second));
+    }
+}
+
+bool terminal_reports_mouse() {
+    const char* report = tigetstr("kmous");
+    return report != nullptr && report != reinterpret_cast<const char*>(-1) && *report != '\0';
+}
+
+}  // namespace pc::term

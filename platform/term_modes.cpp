@@ -1,0 +1,228 @@
+#include "term_modes.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "machine.h"
+#include "term_curses.h"
+
+namespace pc::term {
+namespace {
+
+constexpr int TERMINAL = STDOUT_FILENO;  // the terminal ncurses writes to and sets the modes of
+
+// Signals that end the process by default: the terminal is put back, then the default action ends it
+// (Ctrl-C so with status 130).
+constexpr std::array<int, 9> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                               SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr std::array<int, 3> OTHER_SIGNALS = {SIGTSTP, SIGCONT, SIGWINCH};
+
+// Any-event tracking with SGR reports; 1000 and 1002 first, for terminals that stop short of 1003.
+constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// Terminal output prepared in the main flow for the handlers.
+struct Sequence {
+    std::array<char, 512> bytes = {};
+    size_t size = 0;
+    void append(const char* text) {
+        if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+        const size_t length = std::min(std::strlen(text), bytes.size() - size);
+        std::memcpy(bytes.data() + size, text, length);
+        size += length;
+    }
+};
+
+termios shell_modes, program_modes;
+Sequence enter_sequence, leave_sequence, hide_cursor;
+// Lock-free atomics: safe to share with the handlers.
+std::atomic<bool> in_program_modes = false, finished = false, mouse_reports = false, cursor_hidden = false;
+std::atomic<bool> resized = false, resumed = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void write_all(const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(TERMINAL, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void write_all(const Sequence& sequence) {
+    write_all(sequence.bytes.data(), sequence.size);
+}
+
+void restore_shell_modes() {
+    if (!in_program_modes.exchange(false)) return;
+    if (mouse_reports) write_all(MOUSE_OFF, sizeof MOUSE_OFF - 1);
+    write_all(leave_sequence);
+    tcsetattr(TERMINAL, TCSADRAIN, &shell_modes);
+}
+
+void enter_terminal() {
+    if (finished) return;
+    tcsetattr(TERMINAL, TCSADRAIN, &program_modes);
+    write_all(enter_sequence);
+    if (cursor_hidden) write_all(hide_cursor);
+    if (mouse_reports) write_all(MOUSE_ON, sizeof MOUSE_ON - 1);
+    in_program_modes = true;
+}
+
+void install(int signal_number, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int blocked : ENDING_SIGNALS)
+        sigaddset(&action.sa_mask, blocked);
+    for (const int blocked : OTHER_SIGNALS)
+        sigaddset(&action.sa_mask, blocked);
+    sigaction(signal_number, &action, nullptr);
+}
+
+void on_signal(int signal_number);
+
+// Ctrl-Z: the shell's modes back, then stop as by default. The program's modes return when it goes on:
+// after the stop, or at once where the stop does not happen (a process group without a shell's job
+// control discards it).
+void stop(int signal_number) {
+    restore_shell_modes();
+    signal(signal_number, SIG_DFL);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal_number);
+    raise(signal_number);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    install(signal_number, on_signal);
+    enter_terminal();
+    resumed = true;
+}
+
+void on_signal(int signal_number) {
+    const int saved_errno = errno;
+    switch (signal_number) {
+        case SIGWINCH:
+            resized = true;
+            break;
+        case SIGTSTP:
+            stop(signal_number);
+            break;
+        case SIGCONT:
+            enter_terminal();
+            resumed = true;
+            break;
+        default:
+            // Blocked while this handler runs, the signal raised again acts (by default) when it returns.
+            leave_terminal();
+            signal(signal_number, SIG_DFL);
+            raise(signal_number);
+            break;
+    }
+    errno = saved_errno;
+}
+
+// Main-flow changes to what the handlers use happen with the handlers held off.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t all;
+        sigemptyset(&all);
+        for (const int held : ENDING_SIGNALS)
+            sigaddset(&all, held);
+        for (const int held : OTHER_SIGNALS)
+            sigaddset(&all, held);
+        sigprocmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+bool valid(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+    tcgetattr(TERMINAL, &shell_modes);
+    for (const int signal_number : ENDING_SIGNALS)
+        install(signal_number, on_signal);
+    for (const int signal_number : OTHER_SIGNALS)
+        install(signal_number, on_signal);
+}
+
+// ncurses has switched to the alternate screen: switch straight back, and empty both strings so that it
+// never switches again.
+void keep_main_screen() {
+    char* enter = tigetstr("smcup");
+    char* exit = tigetstr("rmcup");
+    if (valid(exit)) write_all(exit, std::strlen(exit));
+    if (valid(enter)) *enter = '\0';
+    if (valid(exit)) *exit = '\0';
+}
+
+void program_modes_ready() {
+    termios modes;
+    tcgetattr(TERMINAL, &modes);
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
+    tcsetattr(TERMINAL, TCSADRAIN, &modes);
+    def_prog_mode();
+    const SignalsHeld held;
+    program_modes = modes;
+    enter_sequence.append(tigetstr("smkx"));
+    hide_cursor.append(tigetstr("civis"));
+    in_program_modes = true;
+    update_leave_sequence();
+}
+
+void update_leave_sequence() {
+    const int below_screen = std::min(SCREEN_ROWS, LINES - 1);
+    Sequence sequence;
+    sequence.append(tigetstr("sgr0"));
+    sequence.append(tigetstr("op"));
+    sequence.append(tigetstr("cnorm"));
+    sequence.append(tigetstr("rmkx"));
+    const char* cursor_address = tigetstr("cup");
+    if (valid(cursor_address)) sequence.append(tparm(cursor_address, below_screen, 0));
+    if (below_screen < SCREEN_ROWS) sequence.append("\n");
+    const SignalsHeld held;
+    leave_sequence = sequence;
+}
+
+void enable_mouse_reports() {
+    if (mouse_reports.exchange(true)) return;
+    write_all(MOUSE_ON, sizeof MOUSE_ON - 1);
+}
+
+void note_cursor_hidden(bool hidden) {
+    cursor_hidden = hidden;
+}
+
+void leave_terminal() {
+    finished = true;
+    restore_shell_modes();
+}
+
+bool take_resize() {
+    return resized.exchange(false);
+}
+
+bool take_resume() {
+    return resumed.exchange(false);
+}
+
+}  // namespace pc::term

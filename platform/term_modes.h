@@ -1,0 +1,33 @@
+// The terminal's modes while the machine shows itself there, and putting them back on every way out: the
+// program's end, an exit code, and every signal that ends or stops the process. The signal handlers are
+// our own (ncurses leaves these signals alone when a handler is already installed); they use only
+// async-signal-safe calls and leave the rest to the main flow through flags.
+#pragma once
+
+namespace pc::term {
+
+// Before newterm: remembers the shell's terminal modes and installs the signal handlers.
+void install_signal_handlers();
+// After newterm and keypad (which sends ncurses' buffered set-up): the program draws on the terminal's own
+// screen, not the alternate one, so that its last screen stays there after it ends, as on the PC.
+void keep_main_screen();
+// After ncurses' set-up (cbreak, noecho, nonl, keypad): takes Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O from the
+// terminal driver too, remembers these modes as the program's, and from now on restores the terminal on
+// every way out.
+void program_modes_ready();
+// Where the terminal is left: the cursor on the row under the PC's screen (scrolling one line on a
+// terminal of 25 rows or fewer). Call again after a resize.
+void update_leave_sequence();
+// Turns on xterm's any-event mouse tracking with SGR reports, once; undone whenever the terminal is left.
+void enable_mouse_reports();
+// Whether the cursor is hidden at this moment, to hide it again when the program resumes after a stop.
+void note_cursor_hidden(bool hidden);
+// The program ends: puts the shell's modes back, undoes what was turned on and leaves the cursor under the
+// screen; the screen's content stays. Async-signal-safe; does nothing the second time.
+void leave_terminal();
+// Set by the handlers: the terminal changed size; the program resumed after a stop (modes are back,
+// the screen must be drawn whole). Each reads and clears its flag.
+bool take_resize();
+bool take_resume();
+
+}  // namespace pc::term

@@ -1,0 +1,192 @@
+// A small program of the platform layer for end-to-end tests and measurements: starts the terminal
+// machine and drives it through the video BIOS, the mouse driver and console input. Row 0 always shows
+// "mode XX mouse Y": the video mode, and whether INT 33h has a driver.
+//
+//   bios_probe glyphs         bytes 00h-FFh, 16 a row: byte b at row 1 + b / 16, column b % 16; waits for a
+//   key bios_probe colours        attribute a as 'X' at row 1 + a / 16, column 2 * (a % 16); waits for a key
+//   bios_probe cursor R C [hide]   the cursor to (R, C), hidden by its type if asked; waits for a key
+//   bios_probe keys           each key code read, in hex, on row 2 (the latest 26); 'q' ends
+//   bios_probe mouse          resets the driver and shows its pointer; row 1 the reset's AX and BX, row 2 the
+//                             last left press, row 3 the last left release, row 4 the last right press,
+//                             row 5 the position and buttons; 'q' ends
+//   bios_probe poll           tests for a key and reads the mouse status without pause; 'q' ends
+//   bios_probe message        "Help file not found." on row 10; waits for a key, ends with status 77
+//   bios_probe exit N         waits for a key, then ends through exit_program with code N
+//   bios_probe busy           after a key, "Searching..." on row 3, then 2 s of computing without input,
+//                             then "Found." on row 4; waits for a key
+// Not on a terminal, it says so and ends with status 3.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "hw.h"
+#include "pc.h"
+
+namespace {
+
+using pc::hi;
+using pc::lo;
+using pc::make_word;
+using pc::Regs;
+
+constexpr int FAILURE = 3;
+constexpr uint8_t NORMAL = 0x07;
+
+void set_cursor(int row, int col) {
+    Regs regs;
+    regs.ax = 0x0200;
+    regs.dx = make_word(static_cast<uint8_t>(row), static_cast<uint8_t>(col));
+    pc::int86(0x10, regs);
+}
+
+void write_cells(int row, int col, uint8_t ch, uint8_t attribute, uint16_t count) {
+    set_cursor(row, col);
+    Regs regs;
+    regs.ax = make_word(0x09, ch);
+    regs.bx = attribute;
+    regs.cx = count;
+    pc::int86(0x10, regs);
+}
+
+// Text on a row, the rest of the row cleared.
+void write_line(int row, std::string_view text) {
+    write_cells(row, 0, ' ', NORMAL, 80);
+    for (size_t i = 0; i < text.size() && i < 80; ++i)
+        write_cells(row, static_cast<int>(i), static_cast<uint8_t>(text[i]), NORMAL, 1);
+}
+
+std::string hex(unsigned value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+Regs mouse(uint16_t function, uint16_t bx = 0) {
+    Regs regs;
+    regs.ax = function;
+    regs.bx = bx;
+    pc::int86(0x33, regs);
+    return regs;
+}
+
+void show_status() {
+    Regs mode;
+    mode.ax = 0x0F00;
+    pc::int86(0x10, mode);
+    Regs vector;
+    vector.ax = 0x3533;
+    pc::int86(0x21, vector);
+    const bool driver = vector.es != 0 || vector.bx != 0;
+    write_line(0, "mode " + hex(lo(mode.ax), 2) + " mouse " + (driver ? "Y" : "N"));
+}
+
+void glyphs() {
+    for (unsigned byte = 0; byte < 256; ++byte)
+        write_cells(1 + static_cast<int>(byte / 16), static_cast<int>(byte % 16), static_cast<uint8_t>(byte),
+                    NORMAL, 1);
+    pc::read_key();
+}
+
+void colours() {
+    for (unsigned attribute = 0; attribute < 256; ++attribute)
+        write_cells(1 + static_cast<int>(attribute / 16), 2 * static_cast<int>(attribute % 16), 'X',
+                    static_cast<uint8_t>(attribute), 1);
+    pc::read_key();
+}
+
+void cursor(int row, int col, bool hide) {
+    set_cursor(row, col);
+    if (hide) {
+        Regs regs;
+        regs.ax = 0x0100;
+        regs.cx = 0x2000;
+        pc::int86(0x10, regs);
+    }
+    pc::read_key();
+}
+
+void keys() {
+    std::string log;
+    for (;;) {
+        const uint8_t code = pc::read_key();
+        if (code == 'q') return;
+        log += hex(code, 2) + " ";
+        if (log.size() > 78) log.erase(0, log.size() - 78);
+        write_line(2, log);
+    }
+}
+
+std::string position(const Regs& regs) {
+    return std::to_string(regs.cx) + " " + std::to_string(regs.dx);
+}
+
+void mouse_report() {
+    const Regs reset = mouse(0x0000);
+    write_line(1, "reset " + hex(reset.ax, 4) + " " + hex(reset.bx, 4));
+    mouse(0x0001);
+    for (;;) {
+        if (pc::key_waiting() && pc::read_key() == 'q') return;
+        const Regs left_press = mouse(0x0005, 0);
+        if (left_press.bx != 0) write_line(2, "left press " + position(left_press));
+        const Regs left_release = mouse(0x0006, 0);
+        if (left_release.bx != 0) write_line(3, "left release " + position(left_release));
+        const Regs right_press = mouse(0x0005, 1);
+        if (right_press.bx != 0) write_line(4, "right press " + position(right_press));
+        const Regs status = mouse(0x0003);
+        write_line(5, "at " + position(status) + " buttons " + std::to_string(status.bx));
+    }
+}
+
+void poll_loop() {
+    mouse(0x0000);
+    for (;;) {
+        if (pc::key_waiting() && pc::read_key() == 'q') return;
+        mouse(0x0003);
+    }
+}
+
+void busy() {
+    pc::read_key();
+    write_line(3, "Searching...");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    write_line(4, "Found.");
+    pc::read_key();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::start_terminal(FAILURE);
+    show_status();
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "glyphs") {
+        glyphs();
+    } else if (command == "colours") {
+        colours();
+    } else if (command == "cursor" && argc >= 4) {
+        cursor(std::atoi(argv[2]), std::atoi(argv[3]), argc > 4 && std::string_view(argv[4]) == "hide");
+    } else if (command == "keys") {
+        keys();
+    } else if (command == "mouse") {
+        mouse_report();
+    } else if (command == "poll") {
+        poll_loop();
+    } else if (command == "message") {
+        write_line(10, "Help file not found.");
+        pc::read_key();
+        return 77;
+    } else if (command == "exit" && argc >= 3) {
+        pc::read_key();
+        pc::exit_program(std::atoi(argv[2]));
+    } else if (command == "busy") {
+        busy();
+    } else {
+        write_line(1, "unknown command");
+        return FAILURE;
+    }
+    return 0;
+}

@@ -1,0 +1,57 @@
+// Measures the processor time a program takes while it polls for keys and nothing happens: runs it on a
+// pseudo-terminal inside the emulator, lets it settle, and reads the CPU time of all its threads from
+// /proc over the measuring period. Prints the percentage of one core; ends the program with Ctrl-C.
+//   idle_cpu [seconds [program [arguments...]]]    default: 10 seconds of bios_probe poll
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "harness.h"
+
+namespace {
+
+// Nanoseconds on a processor so far, summed over the process's threads.
+double cpu_ns(pid_t pid) {
+    double total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0;
+        if (schedstat >> ns) total += ns;
+    }
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    std::vector<std::string> command(argv + std::min(argc, 2), argv + argc);
+    if (command.empty()) command = {BIOS_PROBE, "poll"};
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: idle_cpu [seconds [program [arguments...]]]\n");
+        return 2;
+    }
+
+    e2e::Terminal term(command);
+    term.settle(std::chrono::milliseconds(500));
+    if (!term.running()) {
+        std::fprintf(stderr, "idle_cpu: %s ended before the measurement\n", command[0].c_str());
+        return 1;
+    }
+    const double before = cpu_ns(term.pid());
+    const auto start = std::chrono::steady_clock::now();
+    term.settle(std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 1000));
+    const double used = cpu_ns(term.pid()) - before;
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%s idle for %.1f s: %.2f%% of one core\n", command[0].c_str(), elapsed.count() / 1e9,
+                100.0 * used / elapsed.count());
+    term.type(e2e::key::ctrl_c);
+    term.wait_exit();
+    return 0;
+}

@@ -1,0 +1,218 @@
+// Key and mouse decoding from the bytes real terminals send: each case writes them to a pseudo-terminal
+// whose other side ncurses reads with the terminal machine's decoder.
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "term_curses.h"
+#include "term_input.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* term;
+    std::string bytes;
+    std::string events;  // key codes in hex; a mouse event as m(x,y,buttons)
+    int cell_width = 8;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string describe(const std::deque<pc::InputEvent>& events) {
+    std::string text;
+    for (const pc::InputEvent& event : events) {
+        char item[40];
+        if (event.kind == pc::InputEvent::key)
+            std::snprintf(item, sizeof item, "%02X ", event.code);
+        else
+            std::snprintf(item, sizeof item, "m(%d,%d,%d) ", event.x, event.y, event.buttons);
+        text += item;
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+class Decoding : public testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal machine runs
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        out_ = fdopen(dup(slave_), "w");
+        in_ = fdopen(dup(slave_), "r");
+        screen_ = newterm(GetParam().term, out_, in_);
+        ASSERT_NE(screen_, nullptr) << GetParam().term;
+        pc::term::configure_input(25);
+        decoder_.emplace();
+    }
+    void TearDown() override {
+        decoder_.reset();
+        if (screen_ != nullptr) {
+            endwin();
+            delscreen(screen_);
+        }
+        for (FILE* file : {out_, in_})
+            if (file != nullptr) fclose(file);
+        close(slave_);
+        close(master_);
+    }
+
+    // Sends the bytes as the terminal would and reads what the decoder makes of them.
+    std::string decode(const std::string& bytes, int cell_width) {
+        EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        pollfd terminal = {slave_, POLLIN, 0};
+        EXPECT_EQ(poll(&terminal, 1, 2000), 1);
+        std::deque<pc::InputEvent> queue;
+        decoder_->read_available(queue, cell_width);
+        return describe(queue);
+    }
+
+    int master_ = -1, slave_ = -1;
+    FILE *out_ = nullptr, *in_ = nullptr;
+    SCREEN* screen_ = nullptr;
+    std::optional<pc::term::InputDecoder> decoder_;
+};
+
+TEST_P(Decoding, BytesBecomeThePcCodes) {
+    EXPECT_EQ(decode(GetParam().bytes, GetParam().cell_width), GetParam().events);
+}
+
+std::string name(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+// xterm and the terminals that send what it sends.
+INSTANTIATE_TEST_SUITE_P(
+    Xterm, Decoding,
+    testing::Values(
+        Case{"Letter", "xterm-256color", "a", "61"}, Case{"Capital", "xterm-256color", "A", "41"},
+        Case{"Enter", "xterm-256color", "\r", "0D"}, Case{"Tab", "xterm-256color", "\t", "09"},
+        Case{"BackspaceDel", "xterm-256color", "\x7f", "08"},
+        Case{"BackspaceCtrlH", "xterm-256color", "\b", "08"}, Case{"CtrlA", "xterm-256color", "\x01", "01"},
+        Case{"CtrlAt", "xterm-256color", std::string(1, '\0'), "00 03"},
+        Case{"EscapeAlone", "xterm-256color", "\x1b", "1B"},
+        Case{"EscapeTwice", "xterm-256color", "\x1b\x1b", "1B 1B"},
+        Case{"F1", "xterm-256color", "\x1bOP", "00 3B"}, Case{"F4", "xterm-256color", "\x1bOS", "00 3E"},
+        Case{"F5", "xterm-256color", "\x1b[15~", "00 3F"}, Case{"F10", "xterm-256color", "\x1b[21~", "00 44"},
+        Case{"F11", "xterm-256color", "\x1b[23~", "00 85"},
+        Case{"F12", "xterm-256color", "\x1b[24~", "00 86"},
+        Case{"UpApplication", "xterm-256color", "\x1bOA", "00 48"},
+        Case{"UpNormal", "xterm-256color", "\x1b[A", "00 48"},
+        Case{"Down", "xterm-256color", "\x1bOB", "00 50"}, Case{"Left", "xterm-256color", "\x1bOD", "00 4B"},
+        Case{"Right", "xterm-256color", "\x1bOC", "00 4D"},
+        Case{"HomeApplication", "xterm-256color", "\x1bOH", "00 47"},
+        Case{"HomeNormal", "xterm-256color", "\x1b[H", "00 47"},
+        Case{"EndApplication", "xterm-256color", "\x1bOF", "00 4F"},
+        Case{"EndNormal", "xterm-256color", "\x1b[F", "00 4F"},
+        Case{"PgUp", "xterm-256color", "\x1b[5~", "00 49"},
+        Case{"PgDn", "xterm-256color", "\x1b[6~", "00 51"}, Case{"Ins", "xterm-256color", "\x1b[2~", "00 52"},
+        Case{"Del", "xterm-256color", "\x1b[3~", "00 53"},
+        Case{"CtrlLeft", "xterm-256color", "\x1b[1;5D", "00 73"},
+        Case{"CtrlRight", "xterm-256color", "\x1b[1;5C", "00 74"},
+        Case{"CtrlEnd", "xterm-256color", "\x1b[1;5F", "00 75"},
+        Case{"CtrlPgDn", "xterm-256color", "\x1b[6;5~", "00 76"},
+        Case{"CtrlHome", "xterm-256color", "\x1b[1;5H", "00 77"},
+        Case{"CtrlPgUp", "xterm-256color", "\x1b[5;5~", "00 84"},
+        Case{"ShiftTab", "xterm-256color", "\x1b[Z", "00 0F"},
+        Case{"ShiftLeft", "xterm-256color", "\x1b[1;2D", "00 4B"},
+        Case{"ShiftUp", "xterm-256color", "\x1b[1;2A", "00 48"},
+        Case{"KeypadEnter", "xterm-256color", "\x1bOM", "0D"},
+        Case{"AltX", "xterm-256color", "\x1bx", "00 2D"},
+        Case{"AltShiftQ", "xterm-256color", "\x1bQ", "00 10"},
+        Case{"Alt1", "xterm-256color",
+             "\x1b"
+             "1",
+             "00 78"},
+        Case{"Alt0", "xterm-256color",
+             "\x1b"
+             "0",
+             "00 81"},
+        Case{"AltM", "xterm-256color", "\x1bm", "00 32"},
+        Case{"EscapeThenSpace", "xterm-256color", "\x1b ", "1B 20"},
+        Case{"Utf8EAcute", "xterm-256color", "é", "82"}, Case{"Utf8Pound", "xterm-256color", "£", "9C"},
+        Case{"Utf8Omega", "xterm-256color", "Ω", "EA"}, Case{"Utf8Shade", "xterm-256color", "░", "B0"},
+        Case{"InARow", "xterm-256color", "a\x1b[Ab\x1bOPc", "61 00 48 62 00 3B 63"},
+        // Keys without a PC code are dropped whole, the keys around them kept.
+        Case{"CtrlUpDropped", "xterm-256color", "\x1b[1;5A", ""},
+        Case{"AltLeftDropped", "xterm-256color", "\x1b[1;3D", ""},
+        Case{"F13Dropped", "xterm-256color", "\x1b[1;2P", ""},
+        Case{"UnknownCsiDropped", "xterm-256color", "x\x1b[99~y", "78 79"},
+        Case{"UnknownSs3Dropped", "xterm-256color", "\x1bOz", ""},
+        Case{"EuroDropped", "xterm-256color", "€", ""},
+        Case{"KeypadCentreDropped", "xterm-256color", "\x1b[E", ""}),
+    name);
+
+// SGR mouse reports: press, release, motion, drag (consecutive motions merge), the wheel dropped.
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, Decoding,
+    testing::Values(Case{"LeftPress", "xterm-256color", "\x1b[<0;11;6M", "m(80,40,1)"},
+                    Case{"LeftClick", "xterm-256color", "\x1b[<0;11;6M\x1b[<0;11;6m",
+                         "m(80,40,1) m(80,40,0)"},
+                    Case{"RightPress", "xterm-256color", "\x1b[<2;1;1M", "m(0,0,2)"},
+                    Case{"MiddlePress", "xterm-256color", "\x1b[<1;80;25M", "m(632,192,4)"},
+                    Case{"Motion", "xterm-256color", "\x1b[<35;3;4M", "m(16,24,0)"},
+                    Case{"Drag", "xterm-256color", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<32;3;1M\x1b[<0;3;1m",
+                         "m(0,0,1) m(16,0,1) m(16,0,0)"},
+                    Case{"TwoButtons", "xterm-256color", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m",
+                         "m(0,0,1) m(0,0,3) m(0,0,2)"},
+                    Case{"ShiftedPress", "xterm-256color", "\x1b[<4;2;2M", "m(8,8,1)"},
+                    Case{"WheelDropped", "xterm-256color", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+                    Case{"KeyAfterReport", "xterm-256color", "\x1b[<0;1;1Mx", "m(0,0,1) 78"},
+                    Case{"FortyColumns", "xterm-256color", "\x1b[<0;11;6M", "m(160,40,1)", 16},
+                    Case{"ThroughTmux", "tmux-256color", "\x1b[<0;11;6M", "m(80,40,1)"},
+                    Case{"ThroughScreen", "screen", "\x1b[<0;11;6m", "m(80,40,0)"},
+                    Case{"OldReportDropped", "screen", "\x1b[M !!x", "78"}),
+    name);
+
+// tmux and screen: the VT220 editing pad, and xterm's modifier forms their entries lack.
+INSTANTIATE_TEST_SUITE_P(TmuxScreen, Decoding,
+                         testing::Values(Case{"TmuxHome", "tmux-256color", "\x1b[1~", "00 47"},
+                                         Case{"TmuxEnd", "tmux-256color", "\x1b[4~", "00 4F"},
+                                         Case{"TmuxF1", "tmux-256color", "\x1bOP", "00 3B"},
+                                         Case{"TmuxUp", "tmux-256color", "\x1bOA", "00 48"},
+                                         Case{"TmuxCtrlLeft", "tmux-256color", "\x1b[1;5D", "00 73"},
+                                         Case{"TmuxCtrlPgUp", "tmux-256color", "\x1b[5;5~", "00 84"},
+                                         Case{"TmuxBackspace", "tmux-256color", "\x7f", "08"},
+                                         Case{"ScreenHome", "screen", "\x1b[1~", "00 47"},
+                                         Case{"ScreenEnd", "screen", "\x1b[4~", "00 4F"},
+                                         Case{"ScreenF12", "screen", "\x1b[24~", "00 86"},
+                                         Case{"ScreenCtrlLeft", "screen", "\x1b[1;5D", "00 73"},
+                                         Case{"ScreenCtrlRight", "screen", "\x1b[1;5C", "00 74"},
+                                         Case{"ScreenCtrlHome", "screen", "\x1b[1;5H", "00 77"},
+                                         Case{"ScreenCtrlEnd", "screen", "\x1b[1;5F", "00 75"},
+                                         Case{"ScreenCtrlPgDn", "screen", "\x1b[6;5~", "00 76"},
+                                         Case{"ScreenAltA", "screen",
+                                              "\x1b"
+                                              "a",
+                                              "00 1E"}),
+                         name);
+
+// The Linux console, and rxvt's own forms.
+INSTANTIATE_TEST_SUITE_P(LinuxRxvt, Decoding,
+                         testing::Values(Case{"LinuxF1", "linux", "\x1b[[A", "00 3B"},
+                                         Case{"LinuxF5", "linux", "\x1b[[E", "00 3F"},
+                                         Case{"LinuxF6", "linux", "\x1b[17~", "00 40"},
+                                         Case{"LinuxHome", "linux", "\x1b[1~", "00 47"},
+                                         Case{"LinuxEnd", "linux", "\x1b[4~", "00 4F"},
+                                         Case{"LinuxUp", "linux", "\x1b[A", "00 48"},
+                                         Case{"LinuxDel", "linux", "\x1b[3~", "00 53"},
+                                         Case{"LinuxBackspace", "linux", "\x7f", "08"},
+                                         Case{"LinuxAltZ", "linux", "\x1bz", "00 2C"},
+                                         Case{"LinuxShiftTab", "linux", "\x1b[Z", "00 0F"},
+                                         Case{"RxvtCtrlLeft", "rxvt-unicode-256color", "\x1bOd", "00 73"},
+                                         Case{"RxvtCtrlRight", "rxvt-unicode-256color", "\x1bOc", "00 74"},
+                                         Case{"RxvtHome", "rxvt-unicode-256color", "\x1b[7~", "00 47"},
+                                         Case{"RxvtCtrlHome", "rxvt-unicode-256color", "\x1b[7^", "00 77"},
+                                         Case{"RxvtF1", "rxvt-unicode-256color", "\x1b[11~", "00 3B"}),
+                         name);
+
+}  // namespace

@@ -1,0 +1,460 @@
+// The terminal machine seen from a real terminal emulator: bios_probe runs on a pseudo-terminal inside
+// libvterm, and the emulator's screen, cursor and modes are read back.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cp437.h"
+#include "harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Terminal;
+namespace ansi = e2e::ansi;
+
+std::vector<std::string> probe(std::initializer_list<std::string> args) {
+    std::vector<std::string> argv = {BIOS_PROBE};
+    argv.insert(argv.end(), args);
+    return argv;
+}
+
+// Starts the probe and waits for its status line.
+void expect_started(Terminal& term, const std::string& status = "mode 03 mouse Y") {
+    ASSERT_TRUE(term.wait_for_text(status)) << term.screen_text();
+    term.settle();
+}
+
+// The terminal as the shell wants it back: line editing, echo, signals, no mouse reports, cursor keys and
+// cursor as normal, the normal screen.
+void expect_terminal_restored(const Terminal& term) {
+    const termios modes = term.modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ISIG);
+    EXPECT_TRUE(modes.c_iflag & ICRNL);
+    EXPECT_FALSE(term.mouse_tracking());
+    EXPECT_NE(term.dec_mode(1006), true);
+    EXPECT_NE(term.dec_mode(1), true) << "application cursor keys left on";
+    EXPECT_TRUE(term.cursor_visible());
+    EXPECT_FALSE(term.alternate_screen());
+}
+
+// The probe's 'X' in this attribute (bios_probe colours).
+e2e::Cell attribute_cell(const Terminal& term, unsigned attribute) {
+    return term.cell(1 + static_cast<int>(attribute / 16), 2 * static_cast<int>(attribute % 16));
+}
+
+// PC colours 0-7 as the terminal's colour numbers.
+constexpr std::array<int, 8> PC_COLOUR = {ansi::black, ansi::blue,    ansi::green,  ansi::cyan,
+                                          ansi::red,   ansi::magenta, ansi::yellow, ansi::white};
+
+// ---- Glyphs ----------------------------------------------------------------------------------------------
+
+class Glyphs : public testing::TestWithParam<const char*> {};
+
+// Every byte shows as its code page 437 glyph, control bytes included, on every kind of terminal.
+TEST_P(Glyphs, EveryByteShowsAsItsGlyph) {
+    Terminal term(probe({"glyphs"}), {.term = GetParam()});
+    ASSERT_TRUE(term.wait_for_text("mode ")) << term.screen_text();
+    term.settle();
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const int row = 1 + static_cast<int>(byte / 16), col = static_cast<int>(byte % 16);
+        const char32_t expected = byte == 0 ? U' ' : pc::cp437_to_unicode(static_cast<uint8_t>(byte));
+        EXPECT_EQ(term.cell(row, col).ch, expected) << "byte " << byte << "\n" << term.screen_text();
+    }
+    // Bytes that are controls elsewhere moved nothing: the rest of the rows stayed blank.
+    for (int row = 1; row <= 16; ++row)
+        EXPECT_EQ(term.row_text(row).substr(term.row_text(row).size() - 64), std::string(64, ' ')) << row;
+    EXPECT_EQ(term.row_text(17), std::string(80, ' '));
+}
+
+TEST_P(Glyphs, WellKnownGlyphs) {
+    Terminal term(probe({"glyphs"}), {.term = GetParam()});
+    ASSERT_TRUE(term.wait_for_text("mode ")) << term.screen_text();
+    term.settle();
+    EXPECT_EQ(term.cell(1, 0x0A).text, "◙");
+    EXPECT_EQ(term.cell(1, 0x0D).text, "♪");
+    EXPECT_EQ(term.cell(2, 0x0B).text, "←");
+    EXPECT_EQ(term.cell(2, 0x08).text, "↑");
+    EXPECT_EQ(term.cell(13, 0x09).text, "╔");
+    EXPECT_EQ(term.cell(12, 0x0B).text, "╗");
+    EXPECT_EQ(term.cell(12, 0x04).text, "┤");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Glyphs,
+                         testing::Values("xterm-256color", "xterm", "tmux-256color", "screen", "linux"));
+
+// ---- Colours ---------------------------------------------------------------------------------------------
+
+// 16 foregrounds on 8 backgrounds, bit 7 blinking, on a terminal of 256 colours.
+TEST(Colours, EveryAttributeOnA256ColourTerminal) {
+    Terminal term(probe({"colours"}));
+    expect_started(term);
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        const e2e::Cell cell = attribute_cell(term, attribute);
+        const unsigned fg = attribute & 0x0F, bg = attribute >> 4 & 7;
+        SCOPED_TRACE(testing::Message() << "attribute " << std::hex << attribute);
+        EXPECT_EQ(cell.text, "X");
+        EXPECT_EQ(cell.fg, PC_COLOUR[fg & 7] + (fg & 8 ? ansi::bright : 0));
+        EXPECT_EQ(cell.bg, PC_COLOUR[bg]);
+        EXPECT_EQ(cell.blink, (attribute & 0x80) != 0);
+        EXPECT_FALSE(cell.bold);
+    }
+}
+
+// xterm's 8 colours and 64 pairs: bright foregrounds are bold; light grey on black takes the default pair,
+// which ncurses shows as white on black.
+TEST(Colours, EightColourTerminalShowsBrightAsBold) {
+    Terminal term(probe({"colours"}), {.term = "xterm"});
+    expect_started(term);
+    struct Case {
+        unsigned attribute;
+        int fg, bg;
+        bool bold;
+    };
+    const Case cases[] = {
+        {0x07, ansi::white, ansi::black, false}, {0x0F, ansi::white, ansi::black, true},
+        {0x1E, ansi::yellow, ansi::blue, true},  {0x4F, ansi::white, ansi::red, true},
+        {0x70, ansi::black, ansi::white, false}, {0x08, ansi::black, ansi::black, true},
+        {0x3C, ansi::red, ansi::cyan, true},     {0x25, ansi::magenta, ansi::green, false},
+    };
+    for (const Case& c : cases) {
+        const e2e::Cell cell = attribute_cell(term, c.attribute);
+        SCOPED_TRACE(testing::Message() << "attribute " << std::hex << c.attribute);
+        EXPECT_EQ(cell.fg, c.fg);
+        EXPECT_EQ(cell.bg, c.bg);
+        EXPECT_EQ(cell.bold, c.bold);
+    }
+}
+
+// ---- Monochrome
+// --------------------------------------------------------------------------------------------
+
+struct MonochromeCase {
+    const char* term;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char* status;
+};
+
+class Monochrome : public testing::TestWithParam<MonochromeCase> {};
+
+// NO_COLOR, or a terminal without colours: mode 7, attributes as the monochrome adapter shows them.
+TEST_P(Monochrome, AttributesAsTheMonochromeAdapterShowsThem) {
+    Terminal term(probe({"colours"}), {.term = GetParam().term, .env = GetParam().env});
+    expect_started(term, GetParam().status);
+    struct Case {
+        unsigned attribute;
+        const char* text;
+        bool bold, underline, reverse, blink;
+    };
+    const Case cases[] = {
+        {0x07, "X", false, false, false, false}, {0x0F, "X", true, false, false, false},
+        {0x01, "X", false, true, false, false},  {0x09, "X", true, true, false, false},
+        {0x70, "X", false, false, true, false},  {0x87, "X", false, false, false, true},
+        {0x00, " ", false, false, false, false}, {0x88, " ", false, false, false, true},
+        {0x17, "X", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const e2e::Cell cell = attribute_cell(term, c.attribute);
+        SCOPED_TRACE(testing::Message() << "attribute " << std::hex << c.attribute);
+        EXPECT_EQ(cell.text, c.text);
+        EXPECT_EQ(cell.bold, c.bold);
+        EXPECT_EQ(cell.underline, c.underline);
+        EXPECT_EQ(cell.reverse, c.reverse);
+        EXPECT_EQ(cell.blink, c.blink);
+        EXPECT_EQ(cell.fg, e2e::DEFAULT_COLOUR);
+        EXPECT_EQ(cell.bg, e2e::DEFAULT_COLOUR);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Monochrome,
+    testing::Values(MonochromeCase{"xterm-256color", {{"NO_COLOR", "1"}}, "mode 07 mouse Y"},
+                    MonochromeCase{"vt100", {}, "mode 07 mouse N"}));
+
+// ---- Cursor ----------------------------------------------------------------------------------------------
+
+struct CursorCase {
+    int row, col;
+    bool hide;
+};
+
+class Cursor : public testing::TestWithParam<CursorCase> {};
+
+TEST_P(Cursor, StandsWhereTheCrtControllerPutsIt) {
+    const CursorCase c = GetParam();
+    std::initializer_list<std::string> args = {"cursor", std::to_string(c.row), std::to_string(c.col)};
+    std::vector<std::string> argv = probe(args);
+    if (c.hide) argv.push_back("hide");
+    Terminal term(argv);
+    expect_started(term);
+    EXPECT_EQ(term.cursor_visible(), !c.hide);
+    if (!c.hide) {
+        EXPECT_EQ(term.cursor_row(), c.row);
+        EXPECT_EQ(term.cursor_col(), c.col);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Cursor,
+                         testing::Values(CursorCase{12, 34, false}, CursorCase{0, 0, false},
+                                         CursorCase{24, 79, false}, CursorCase{5, 6, true}));
+
+// ---- Keys ------------------------------------------------------------------------------------------------
+
+// The whole road of a key: bytes from the terminal, the PC codes the program reads.
+TEST(Keys, ReachTheProgramAsPcCodes) {
+    Terminal term(probe({"keys"}));
+    expect_started(term);
+    term.type(e2e::key::F1);
+    term.type("\x1b[1;5D");  // Ctrl-Left
+    term.type("a");
+    term.type("\x1bx");  // Alt-X
+    term.type("\r");
+    ASSERT_TRUE(term.wait_for_text("00 3B 00 73 61 00 2D 0D ")) << term.screen_text();
+    term.type(e2e::key::escape);
+    ASSERT_TRUE(term.wait_for_text("0D 1B ")) << term.screen_text();
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// A program that never resets the driver leaves the mouse to the terminal (its own text selection).
+TEST(Keys, NoMouseReportsWithoutADriverReset) {
+    Terminal term(probe({"keys"}));
+    expect_started(term);
+    EXPECT_FALSE(term.mouse_tracking());
+    EXPECT_FALSE(term.dec_mode(1003).has_value());
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// ---- Mouse -----------------------------------------------------------------------------------------------
+
+class MouseTerminals : public testing::TestWithParam<const char*> {};
+
+// From the driver's reset on, the terminal reports any mouse event in SGR form and the driver gets them.
+TEST_P(MouseTerminals, ClicksAndMotionReachTheDriver) {
+    Terminal term(probe({"mouse"}), {.term = GetParam()});
+    expect_started(term);
+    ASSERT_TRUE(term.wait_for_text("reset FFFF 0002")) << term.screen_text();
+    EXPECT_EQ(term.mouse_mode(), 3) << "any-event tracking";
+    EXPECT_EQ(term.dec_mode(1006), true);
+
+    term.type(e2e::mouse_click(0, 10, 20));
+    EXPECT_TRUE(term.wait_for_text("left press 160 80")) << term.screen_text();
+    EXPECT_TRUE(term.wait_for_text("left release 160 80")) << term.screen_text();
+    term.type(e2e::mouse_press(2, 3, 4));
+    EXPECT_TRUE(term.wait_for_text("right press 32 24")) << term.screen_text();
+    EXPECT_TRUE(term.wait_for_text("at 32 24 buttons 2")) << term.screen_text();
+    term.type(e2e::mouse_release(2, 3, 4));
+    term.type(e2e::mouse_move(7, 9));
+    EXPECT_TRUE(term.wait_for_text("at 72 56 buttons 0")) << term.screen_text();
+
+    // The software pointer: (cell AND 77FFh) XOR 7700h, light grey on black turned black on light grey.
+    term.settle();
+    EXPECT_EQ(term.cell(7, 9).fg, ansi::black);
+    EXPECT_EQ(term.cell(7, 9).bg, ansi::white);
+    EXPECT_EQ(term.cell(7, 10).bg, ansi::black);
+
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+    expect_terminal_restored(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MouseTerminals,
+                         testing::Values("xterm-256color", "tmux-256color", "screen"));
+
+// A terminal whose entry says nothing of a mouse: no driver, so mouse_init finds none.
+TEST(Mouse, NoDriverWhereTheTerminalReportsNoMouse) {
+    Terminal term(probe({"keys"}), {.term = "vt100"});
+    expect_started(term, "mode 07 mouse N");
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// ---- Endings ---------------------------------------------------------------------------------------------
+
+struct Ending {
+    const char* name;
+    int signal;        // sent to the program, or 0: typed
+    const char* keys;  // typed when no signal
+    int status;
+};
+
+class Endings : public testing::TestWithParam<Ending> {};
+
+// Every end puts the terminal back and leaves the program's last screen readable above the prompt.
+TEST_P(Endings, RestoreTheTerminalAndKeepTheScreen) {
+    const Ending ending = GetParam();
+    Terminal term(probe({"mouse"}));
+    expect_started(term);
+    // The driver's reset turned mouse reports on; then the last screen.
+    ASSERT_TRUE(term.wait_for_text("reset FFFF")) << term.screen_text();
+    term.type(e2e::mouse_click(0, 12, 5));
+    ASSERT_TRUE(term.wait_for_text("left release 40 96")) << term.screen_text();
+    term.settle();
+    EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    if (ending.signal != 0)
+        term.signal(ending.signal);
+    else
+        term.type(ending.keys);
+    EXPECT_EQ(term.wait_exit(), ending.status);
+    expect_terminal_restored(term);
+    EXPECT_TRUE(term.contains("left release 40 96")) << term.screen_text();
+    EXPECT_TRUE(term.contains("reset FFFF 0002")) << term.screen_text();
+    // The prompt comes under the screen.
+    EXPECT_EQ(term.cursor_row(), 24);
+    EXPECT_EQ(term.cursor_col(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Endings,
+                         testing::Values(Ending{"Normal", 0, "q", 0}, Ending{"CtrlC", 0, "\x03", 130},
+                                         Ending{"Term", SIGTERM, nullptr, 128 + SIGTERM},
+                                         Ending{"Hup", SIGHUP, nullptr, 128 + SIGHUP},
+                                         Ending{"Quit", SIGQUIT, nullptr, 128 + SIGQUIT},
+                                         Ending{"Int", SIGINT, nullptr, 130},
+                                         Ending{"Segv", SIGSEGV, nullptr, 128 + SIGSEGV},
+                                         Ending{"Abrt", SIGABRT, nullptr, 128 + SIGABRT}),
+                         [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+// After SIGTERM the message stays readable; the terminal is in its normal modes.
+TEST(Endings, MessageStaysAfterSigterm) {
+    Terminal term(probe({"message"}), {.rows = 30});
+    expect_started(term);
+    ASSERT_TRUE(term.wait_for_text("Help file not found.")) << term.screen_text();
+    term.signal(SIGTERM);
+    EXPECT_EQ(term.wait_exit(), 128 + SIGTERM);
+    expect_terminal_restored(term);
+    // On a terminal taller than the PC's screen nothing scrolls: the prompt goes on the row under it.
+    EXPECT_EQ(term.row_text(10).substr(0, 20), "Help file not found.") << term.screen_text();
+    EXPECT_EQ(term.cursor_row(), 25);
+}
+
+TEST(Endings, ExitCodeThroughExitProgram) {
+    Terminal term(probe({"exit", "5"}), {.rows = 26});
+    expect_started(term);
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 5);
+    expect_terminal_restored(term);
+    EXPECT_TRUE(term.contains("mode 03 mouse Y")) << term.screen_text();
+}
+
+TEST(Endings, ReturnFromMainRestoresTheTerminal) {
+    Terminal term(probe({"message"}));
+    expect_started(term);
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 77);
+    expect_terminal_restored(term);
+    EXPECT_TRUE(term.contains("Help file not found.")) << term.screen_text();
+}
+
+// Standard input or output not a terminal: one line on standard error and the failure code.
+TEST(Endings, NotATerminal) {
+    int err_pipe[2];
+    ASSERT_EQ(pipe(err_pipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+    char* argv[] = {const_cast<char*>(BIOS_PROBE), const_cast<char*>("keys"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, BIOS_PROBE, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err_pipe[1]);
+    std::string err;
+    char buffer[256];
+    for (ssize_t n; (n = read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+        err.append(buffer, static_cast<size_t>(n));
+    close(err_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(err, "bios_probe: standard input and output must be a terminal\n");
+}
+
+// ---- While running ---------------------------------------------------------------------------------------
+
+// Output left unshown when the program goes on computing without input is shown within 1/30 s or so.
+TEST(Refresh, NoticeBeforeALongComputationIsSeen) {
+    Terminal term(probe({"busy"}));
+    expect_started(term);
+    term.type("x");
+    ASSERT_TRUE(term.wait_for_text("Searching...", 1s)) << term.screen_text();
+    EXPECT_FALSE(term.contains("Found.")) << "the computation had already ended";
+    EXPECT_TRUE(term.wait_for_text("Found.", 5s)) << term.screen_text();
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// Too small a terminal shows what is needed; back at 80 x 25 the whole screen returns, nothing lost.
+TEST(Resize, TooSmallShowsANoteThenTheScreenReturns) {
+    Terminal term(probe({"keys"}));
+    expect_started(term);
+    term.type("a");
+    ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
+    term.resize(20, 60);
+    term.type("b");  // the program must read on
+    ASSERT_TRUE(term.wait_for_text("at least 80 columns and 25 rows")) << term.screen_text();
+    EXPECT_TRUE(term.contains("This one has 60 columns and 20 rows.")) << term.screen_text();
+    EXPECT_FALSE(term.contains("mode 03")) << term.screen_text();
+    term.emulate("\x1b[2J");  // whatever the terminal did with the old content
+    term.resize(25, 80);
+    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+    EXPECT_TRUE(term.wait_for_text("61 62 ")) << term.screen_text();
+    EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// A stop and a continuation (here SIGSTOP, which the program cannot catch, then SIGCONT): the program's
+// modes return and the screen is drawn whole again.
+TEST(Suspend, ContinuedProgramRedrawsTheScreen) {
+    Terminal term(probe({"mouse"}));
+    expect_started(term);
+    ASSERT_TRUE(term.wait_for_text("reset FFFF")) << term.screen_text();
+    term.signal(SIGSTOP);
+    term.emulate("\x1b[2J\x1b[?1003l\x1b[?1006l");  // the shell's doing while the program was stopped
+    term.signal(SIGCONT);
+    ASSERT_TRUE(term.wait_for_text("reset FFFF 0002")) << term.screen_text();
+    EXPECT_TRUE(term.contains("mode 03 mouse Y")) << term.screen_text();
+    EXPECT_EQ(term.mouse_mode(), 3);
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// Ctrl-Z under a shell with job control: the shell gets its terminal, fg brings the program back whole.
+TEST(Suspend, CtrlZAndFg) {
+    Terminal term({"/bin/bash", "--norc", "--noprofile", "-i"}, {.env = {{"PS1", "$ "}}});
+    ASSERT_TRUE(term.wait_for_text("$ ")) << term.screen_text();
+    term.type(std::string(BIOS_PROBE) + " keys\r");
+    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+    term.type("a");
+    ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
+    term.type(e2e::key::ctrl_z);
+    ASSERT_TRUE(term.wait_for_text("Stopped")) << term.screen_text();
+    EXPECT_NE(term.dec_mode(1), true);
+    EXPECT_TRUE(term.cursor_visible());
+    term.type("clear\r");
+    ASSERT_TRUE(term.wait_for([&] { return !term.contains("mode 03"); })) << term.screen_text();
+    term.type("fg\r");
+    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+    EXPECT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
+    term.type("b");
+    EXPECT_TRUE(term.wait_for_text("61 62 ")) << term.screen_text();
+    term.type("q");
+    ASSERT_TRUE(term.wait_for_text("$ ")) << term.screen_text();
+    term.type("exit\r");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+}  // namespace
