@@ -24,8 +24,9 @@ extern uint16_t* status_cells;
 extern int16_t page_full, selectable, cursor_row, cursor_col, place_pointer;
 extern int16_t quit_from, quit_to, next_from, next_to, prev_from, prev_to;
 
-int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr, int16_t frame_attr,
-                  int16_t style, int16_t col_width, const char* title, const char* footer, int16_t selectable);
+int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
+                  int16_t frame_attr, int16_t style, int16_t col_width, const char* title, const char* footer,
+                  int16_t selectable);
 int16_t menu_add(const char* item, char* choice);
 
 #ifdef __cplusplus

@@ -1,0 +1,34 @@
+// The menu's own routines behind menu_open and menu_add, declared here so that tests can drive them one
+// at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "menu.h"
+
+// The outer rectangle of a window: its interior plus the frame, when it has one.
+struct OuterRect {
+    int16_t row, col, height, width;
+};
+OuterRect menu_outer(const Window* w);
+
+// Opens one page over whatever is on the screen and makes it the current page; null when it cannot.
+MenuPage* menu_new_page(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
+                        int16_t frame_attr, int16_t style, int16_t col_width, const char* title,
+                        const char* footer);
+// Removes every page, puts the screen back as it was before menu_open and returns key.
+int16_t menu_close(int16_t key);
+
+// -1 when no key is waiting, else the next key code (0 begins an extended key).
+int16_t menu_poll_key();
+// Draws the status line under window w on row srow; returns the first column of its text.
+int16_t menu_status(Window* w, int16_t srow);
+// What the mouse asks for: 13, -81, -73, 113, or -1 for nothing.
+int16_t menu_mouse_command(int16_t srow, int16_t start);
+// Puts the mouse pointer on the selection cursor.
+void menu_mouse_follow();
+// One selection on the current page; returns the key that ended it, the chosen text in choice.
+int16_t menu_select(char* choice);
+// Shows the previous or the next page in place of the page of window w; returns the window now shown.
+Window* menu_prev_page(Window* w);
+Window* menu_next_page(Window* w);

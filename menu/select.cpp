@@ -1,0 +1,274 @@
+// The menu's selection loop: the status line with its mouse hot spots, the cursor keys, page switching
+// and the pick of a cell by key or by mouse.
+#include <algorithm>
+#include <cstring>
+
+#include "menu_internal.h"
+#include "mouse.h"
+#include "pc.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int16_t NO_KEY = -1;
+constexpr int16_t KEY_ENTER = 13;
+constexpr int16_t KEY_UP = -72, KEY_DOWN = -80, KEY_LEFT = -75, KEY_RIGHT = -77;
+constexpr int16_t KEY_PAGE_UP = -73, KEY_PAGE_DOWN = -81;
+constexpr int16_t KEY_Q = 81, KEY_LOWER_Q = 113;
+
+constexpr int16_t SCREEN_COLUMNS = 80;
+constexpr int16_t BLANK = ' ';
+
+// The pointer shows the character of its cell, black on bright white.
+constexpr int16_t POINTER_SCREEN_MASK = 0x00FF;
+constexpr int16_t POINTER_CURSOR_MASK = static_cast<int16_t>(0xF000);
+
+// "Press ", the Enter-key picture, " to select; ", the four arrows and a blank.
+constexpr char PICK_PREFIX[] = "Press \x11\xC4\xD9 to select; \x18\x19\x1A\x1B ";
+
+// Room for the longest status text and its NUL.
+constexpr size_t STATUS_BUFFER = 82;
+
+struct StatusText {
+    char text[STATUS_BUFFER] = "";
+    int16_t length() const { return static_cast<int16_t>(strlen(text)); }
+    void add(const char* piece) { strcat(text, piece); }
+};
+
+bool has_next_page() {
+    return current_page->next != nullptr || page_full == 1;
+}
+bool has_prev_page() {
+    return current_page->prev != nullptr;
+}
+
+// Foreground and background colours exchanged, blink and intensity kept; no visible cursor when the menu
+// is not for choosing.
+int16_t highlight_attr(int16_t a) {
+    if (!selectable) return a;
+    return static_cast<int16_t>(((a & 0x70) >> 4) | ((a & 0x07) << 4) | (a & 0x88));
+}
+
+void build_keys_text(StatusText& s) {
+    s.add("Press ");
+    if (has_next_page()) s.add("PgDn ");
+    if (has_prev_page()) s.add("PgUp ");
+    if (s.length() > 6) s.add("to move; ");
+    s.add("Q to quit.");
+}
+
+void build_pick_text(StatusText& s) {
+    s.add(PICK_PREFIX);
+    if (has_next_page()) s.add("PgDn ");
+    if (has_prev_page()) s.add("PgUp ");
+    s.add("to move cursor; Q to quit.");
+}
+
+// Each hot spot runs from the text's length before its piece to its length after it, less the trailing
+// blanks.
+void build_mouse_text(StatusText& s) {
+    next_from = next_to = prev_from = prev_to = 0;
+    s.add("Mouse click:  ");
+    quit_from = s.length();
+    s.add("[Quit]  ");
+    quit_to = static_cast<int16_t>(s.length() - 3);
+    if (has_next_page()) {
+        next_from = s.length();
+        s.add("[Next Screen]  ");
+        next_to = static_cast<int16_t>(s.length() - 3);
+    } else {
+        s.add("               ");
+    }
+    if (has_prev_page()) {
+        prev_from = s.length();
+        s.add("[Previous Screen]");
+        prev_to = static_cast<int16_t>(s.length() - 1);
+    } else {
+        s.add("                 ");
+    }
+}
+
+bool in_spot(int16_t col, int16_t start, int16_t from, int16_t to) {
+    return start + from <= col && col <= start + to;
+}
+
+// Cuts trailing blanks and control whitespace (09h to 0Dh) off the text.
+void trim_trailing_space(char* text) {
+    for (size_t n = strlen(text); n > 0; --n) {
+        const char c = text[n - 1];
+        if (c != ' ' && (c < '\t' || c > '\r')) break;
+        text[n - 1] = '\0';
+    }
+}
+
+// The pick by mouse: the pointer's cell becomes the cursor; a pointer on no cell leaves choice as it was.
+void pick_at_pointer(const Window* w, char* choice) {
+    if (mouse_position(&cursor_row, &cursor_col) == 0) return;
+    const int16_t offset = static_cast<int16_t>(cursor_col - w->left);
+    if (cursor_row >= w->top + w->height || cursor_col >= w->left + w->width ||
+        offset % w->pitch == w->pitch - 1)
+        return;
+    const int16_t cell_col = static_cast<int16_t>(w->left + offset / w->pitch * w->pitch);
+    scr_gets_at(cursor_row, cell_col, choice, static_cast<int16_t>(w->pitch - 1));
+    mouse_init();
+}
+
+}  // namespace
+
+int16_t menu_poll_key() {
+    return pc::key_waiting() ? pc::read_key() : NO_KEY;
+}
+
+int16_t menu_status(Window* w, int16_t srow) {
+    mouse_hide();
+
+    StatusText s;
+    if (!selectable) {
+        build_keys_text(s);
+    } else if (mouse_present()) {
+        if (place_pointer == 1) mouse_move_to(cursor_row, cursor_col);
+        mouse_sw_cursor(POINTER_SCREEN_MASK, POINTER_CURSOR_MASK);
+        build_mouse_text(s);
+    } else {
+        build_pick_text(s);
+    }
+
+    int16_t x = menu_outer(w).col;
+    scr_put_rect_at(srow, 0, status_cells, 1, SCREEN_COLUMNS);
+    scr_repc_at(srow, x, BLANK, w->width);
+
+    const int16_t n = s.length();
+    if (n < w->width) x = static_cast<int16_t>(x + (w->width - n) / 2);
+    if (x + n > SCREEN_COLUMNS) x = static_cast<int16_t>(SCREEN_COLUMNS - n);
+
+    if (mouse_present()) {
+        mouse_limit(w->top, w->left, srow, static_cast<int16_t>(std::max(w->left + w->width, x + n - 1)));
+    }
+    scr_puts_at(srow, x, s.text);
+
+    mouse_show();
+    return x;
+}
+
+int16_t menu_mouse_command(int16_t srow, int16_t start) {
+    int16_t row = 0, col = 0;
+    mouse_position(&row, &col);
+
+    if (row != srow) return mouse_buttons() ? KEY_ENTER : NO_KEY;
+    if (mouse_buttons() == 0) return NO_KEY;
+
+    while (mouse_buttons() != 0) {
+    }
+
+    if (next_from != 0 && in_spot(col, start, next_from, next_to)) return KEY_PAGE_DOWN;
+    if (prev_from != 0 && in_spot(col, start, prev_from, prev_to)) return KEY_PAGE_UP;
+    if (in_spot(col, start, quit_from, quit_to)) return KEY_LOWER_Q;
+    return NO_KEY;
+}
+
+void menu_mouse_follow() {
+    mouse_hide();
+    mouse_move_to(cursor_row, cursor_col);
+    mouse_show();
+}
+
+int16_t menu_select(char* choice) {
+    Window* w = current_page->window;
+    const int16_t a = static_cast<int16_t>(w->text_attr);
+    const int16_t hl = highlight_attr(a);
+
+    ScreenState saved;
+    scr_save_state(&saved);
+    scr_cursor_off();
+
+    const OuterRect outer = menu_outer(w);
+    const int16_t srow = static_cast<int16_t>(outer.row + outer.height);
+
+    int16_t start = menu_status(w, srow);
+    place_pointer = 0;
+
+    int16_t k = NO_KEY;
+    for (bool running = true; running;) {
+        k = menu_poll_key();
+        if (k == NO_KEY && selectable && mouse_present()) k = menu_mouse_command(srow, start);
+        if (!mouse_present()) {
+            scr_gets_at(cursor_row, cursor_col, choice, static_cast<int16_t>(w->pitch - 1));
+            scr_puts_at_attr(cursor_row, cursor_col, choice, hl);
+        }
+        if (k == 0) {
+            if (!mouse_present()) scr_puts_at_attr(cursor_row, cursor_col, choice, a);
+            k = static_cast<int16_t>(-menu_poll_key());
+        }
+
+        switch (k) {
+            case NO_KEY:
+                break;
+            case KEY_UP:
+                if (--cursor_row < w->top) cursor_row = static_cast<int16_t>(w->top + w->height - 1);
+                menu_mouse_follow();
+                break;
+            case KEY_DOWN:
+                if (++cursor_row >= w->top + w->height) cursor_row = w->top;
+                menu_mouse_follow();
+                break;
+            case KEY_RIGHT:
+                if (w->left + w->width <= cursor_col + w->pitch)
+                    cursor_col = w->left;
+                else
+                    cursor_col = static_cast<int16_t>(cursor_col + w->pitch);
+                menu_mouse_follow();
+                break;
+            case KEY_LEFT:
+                cursor_col = static_cast<int16_t>(cursor_col - w->pitch);
+                if (cursor_col < w->left)
+                    cursor_col = static_cast<int16_t>(w->left + w->width - w->pitch + 1);
+                menu_mouse_follow();
+                break;
+            case KEY_PAGE_UP:
+                w = menu_prev_page(w);
+                start = menu_status(w, srow);
+                break;
+            case KEY_PAGE_DOWN:
+                if (!current_page->next) {
+                    running = false;
+                    break;
+                }
+                w = menu_next_page(w);
+                start = menu_status(w, srow);
+                break;
+            case KEY_ENTER:
+                pick_at_pointer(w, choice);
+                running = false;
+                break;
+            case KEY_Q:
+            case KEY_LOWER_Q:
+                choice[0] = '\0';
+                mouse_init();
+                running = false;
+                break;
+            default:
+                running = false;
+                break;
+        }
+    }
+
+    if (choice[0] != '\0') trim_trailing_space(choice);
+    scr_restore_state(&saved);
+    return k;
+}
+
+Window* menu_prev_page(Window* w) {
+    if (!current_page->prev) return w;
+    current_page = current_page->prev;
+    win_restore_under(current_page->window, w->under);
+    return current_page->window;
+}
+
+// The window being left needs no handling: its image is already held by the page after it or by
+// area_cells.
+Window* menu_next_page(Window* /*shown*/) {
+    current_page = current_page->next;
+    const uint16_t* image = current_page->next ? current_page->next->window->under : area_cells;
+    win_restore_under(current_page->window, image);
+    return current_page->window;
+}
