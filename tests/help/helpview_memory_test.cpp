@@ -1,0 +1,72 @@
+// helpview when memory runs out for one of its windows.
+#include <string>
+
+#include "failing_calloc.h"
+#include "help_fixture.h"
+#include "window.h"
+
+namespace {
+
+using help_test::HelpView;
+
+const std::string ONE_TOPIC = "alpha\n\f\n\falpha\nAlpha title\nalpha one\n\f\n";
+
+// Callocs one window of the given shape takes to open.
+unsigned allocations_of_window(int16_t height, int16_t width) {
+    pc::start_headless({});
+    const unsigned start = failing_calloc::count();
+    Window* w = win_open(0, 0, height, width, 0x07, 0x07, 0, 0);
+    const unsigned made = failing_calloc::count() - start;
+    win_close(w);
+    return made;
+}
+
+TEST_F(HelpView, MenuThatCannotOpenIsReported) {
+    write_help(ONE_TOPIC);
+    failing_calloc::fail_after(0);
+    EXPECT_EQ(run(), 77);
+    EXPECT_EQ(probe::text(probe::screen(), 0, 0, 28), "Error creating help window. ");
+}
+
+TEST_F(HelpView, NoticeThatCannotOpenIsLeftOut) {
+    write_help(ONE_TOPIC);
+    on_read = [](size_t read) {
+        if (read == 0) failing_calloc::fail_after(0);
+    };
+    probe::keys("\r q");
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(topics.size(), 1u);
+    EXPECT_EQ(probe::text(topics[0], 1, 1, 9), "alpha one");
+}
+
+TEST_F(HelpView, TopicWindowThatCannotOpenIsReportedAfterTheNoticeCloses) {
+    const unsigned notice = allocations_of_window(5, 34);
+    ASSERT_GE(notice, 1u);
+    write_help(ONE_TOPIC);
+    on_read = [notice](size_t read) {
+        if (read == 0) failing_calloc::fail_after(static_cast<int>(notice));
+    };
+    probe::keys("\r");
+    EXPECT_EQ(run(), 77);
+    const probe::Screen s = probe::screen();
+    EXPECT_EQ(probe::text(s, 0, 0, 30), "Error on open of help window. ");
+    EXPECT_EQ(probe::row_text(s, 10), std::string(80, ' '));
+}
+
+TEST_F(HelpView, MenuPageThatCannotOpenIsReported) {
+    std::string file;
+    for (int i = 0; i < 90; ++i)
+        file += "t" + std::to_string(100 + i) + "\n";
+    write_help(file + "\f\n\ft100\nTitle\n\f\n");
+    on_read = [](size_t read) {
+        if (read == 1) failing_calloc::fail_after(0);  // the scan code of PgDn comes next
+    };
+    pc::extended_key(probe::SCAN_PGDN);
+    EXPECT_EQ(run(), 77);
+    const probe::Screen s = probe::screen();
+    EXPECT_EQ(probe::text(s, 0, 0, 28), "Error creating help window. ");
+    EXPECT_EQ(probe::row_text(s, 1), std::string(80, ' '));
+    EXPECT_EQ(probe::row_text(s, 23), std::string(80, ' '));
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+// Makes one chosen calloc of the program under test fail, to reach the paths taken when memory runs out.
+#pragma once
+
+namespace failing_calloc {
+
+// The calloc after `successes` more successful ones returns null; later ones succeed again.
+void fail_after(int successes);
+// Callocs made so far.
+unsigned count();
+
+}  // namespace failing_calloc

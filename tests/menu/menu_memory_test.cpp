@@ -1,0 +1,90 @@
+// The menu when memory runs out: opening it, and opening a further page while entries are added.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "failing_calloc.h"
+#include "menu.h"
+#include "screen.h"
+#include "screen_probe.h"
+
+namespace {
+
+class MenuMemory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::start_headless({});
+        scr_direct_mode();
+        probe::fill_background(0xB800);
+        scr_goto(12, 40);
+        before = probe::screen();
+    }
+
+    int16_t open() { return menu_open(1, 5, 22, 70, 0x50, 0x5F, 1, 15, "Topics", nullptr, 1); }
+
+    void expect_nothing_left() {
+        EXPECT_EQ(first_page, nullptr);
+        EXPECT_EQ(area_cells, nullptr);
+        EXPECT_EQ(status_cells, nullptr);
+        EXPECT_EQ(probe::screen(), before);
+        EXPECT_EQ(scr_row(), 12);
+        EXPECT_EQ(scr_col(), 40);
+    }
+
+    probe::Screen before{};
+};
+
+// Every allocation of menu_open in turn: the two buffers, the page record, and whatever its window takes.
+TEST_F(MenuMemory, OpenFailingAtAnyAllocationLeavesNothingBehind) {
+    const unsigned start = failing_calloc::count();
+    ASSERT_EQ(open(), 0);
+    pc::key('q');
+    char choice[16] = "";
+    ASSERT_EQ(menu_add(nullptr, choice), 'q');
+    const unsigned allocations = failing_calloc::count() - start;
+    ASSERT_GE(allocations, 3u);
+
+    for (unsigned k = 0; k < allocations; ++k) {
+        SCOPED_TRACE(k);
+        failing_calloc::fail_after(static_cast<int>(k));
+        EXPECT_EQ(open(), 1);
+        expect_nothing_left();
+    }
+}
+
+// Fills the first page and asks for the next one, so that the next entry opens a page.
+void fill_first_page(char* choice) {
+    pc::extended_key(probe::SCAN_PGDN);
+    for (int i = 0; i < 80; ++i) {
+        char name[8];
+        snprintf(name, sizeof name, "e%03d", i);
+        ASSERT_EQ(menu_add(name, choice), 0);
+    }
+}
+
+// The next page cannot be had after PgDn on a full page: the menu closes with nothing chosen.
+TEST_F(MenuMemory, PageThatCannotBeOpenedEndsTheMenuWithMinusOne) {
+    char choice[16] = "old";
+    ASSERT_EQ(open(), 0);
+    fill_first_page(choice);
+    const unsigned start = failing_calloc::count();
+    ASSERT_EQ(menu_add("e080", choice), 0);
+    const unsigned allocations = failing_calloc::count() - start;
+    ASSERT_GE(allocations, 2u);
+    pc::key('q');
+    ASSERT_EQ(menu_add(nullptr, choice), 'q');
+
+    for (unsigned k = 0; k < allocations; ++k) {
+        SCOPED_TRACE(k);
+        strcpy(choice, "old");
+        ASSERT_EQ(open(), 0);
+        fill_first_page(choice);
+        failing_calloc::fail_after(static_cast<int>(k));
+        EXPECT_EQ(menu_add("e080", choice), -1);
+        EXPECT_STREQ(choice, "");
+        expect_nothing_left();
+    }
+}
+
+}  // namespace

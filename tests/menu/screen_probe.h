@@ -1,0 +1,88 @@
+// Looking at the headless screen and feeding it input, for the menu's and helpview's tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc.h"
+
+namespace probe {
+
+using Screen = std::array<uint16_t, 25 * 80>;
+
+inline Screen screen() {
+    Screen s{};
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c)
+            s[r * 80 + c] = pc::cell(r, c);
+    return s;
+}
+
+inline uint16_t at(const Screen& s, int row, int col) {
+    return s[row * 80 + col];
+}
+inline uint8_t attr_at(const Screen& s, int row, int col) {
+    return static_cast<uint8_t>(at(s, row, col) >> 8);
+}
+
+// The characters of n cells from (row, col), as the bytes they hold.
+inline std::string text(const Screen& s, int row, int col, int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i)
+        t += static_cast<char>(at(s, row, col + i) & 0xFF);
+    return t;
+}
+inline std::string row_text(const Screen& s, int row) {
+    return text(s, row, 0, 80);
+}
+
+// A background of varied characters and attributes, so that any cell put back wrongly shows.
+inline void fill_background(uint16_t segment) {
+    for (int i = 0; i < 25 * 80; ++i) {
+        const uint16_t ch = static_cast<uint16_t>('!' + i % 90);
+        const uint16_t attr = static_cast<uint16_t>(1 + i % 0x7E);
+        pc::pokew(segment, static_cast<uint16_t>(2 * i), static_cast<uint16_t>(attr << 8 | ch));
+    }
+}
+
+constexpr uint8_t ENTER = 13, ESCAPE = 27;
+constexpr uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_PGUP = 73,
+                  SCAN_PGDN = 81;
+
+inline void keys(const std::string& plain) {
+    for (char c : plain)
+        pc::key(static_cast<uint8_t>(c));
+}
+
+// The pointer to a cell with the left button down or up.
+inline void press(int row, int col) {
+    pc::mouse_event(col * 8, row * 8, 1);
+}
+inline void release(int row, int col) {
+    pc::mouse_event(col * 8, row * 8, 0);
+}
+
+// A press on a cell, noticed at once: the key test takes the first event and finds the second one ahead
+// of any key, so the program goes on to ask the driver. The button stays down.
+inline void press_in_menu(int row, int col) {
+    press(row, col);
+    press(row, col);
+}
+
+// A click that the program notices only on the status line: the button stays down for the key test, the
+// position read and the button read of one pass, then comes up.
+inline void click_held(int row, int col) {
+    for (int i = 0; i < 3; ++i)
+        press(row, col);
+    release(row, col);
+}
+
+// A pass of a polling loop that finds no key: the key test takes the first event and still sees the
+// second one ahead of any key.
+inline void idle_pass() {
+    pc::mouse_event(0, 0, 0);
+    pc::mouse_event(0, 0, 0);
+}
+
+}  // namespace probe
