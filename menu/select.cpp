@@ -64,28 +64,26 @@ void build_pick_text(StatusText& s) {
     s.add("to move cursor; Q to quit.");
 }
 
-// Each hot spot runs from the text's length before its piece to its length after it, less the trailing
-// blanks.
+// Adds a button and records its hot spot: from the text's length before it to its length after it, less
+// the blanks that follow the button and one.
+void add_button(StatusText& s, const char* piece, int16_t trailing, int16_t& from, int16_t& to) {
+    from = s.length();
+    s.add(piece);
+    to = static_cast<int16_t>(s.length() - trailing);
+}
+
 void build_mouse_text(StatusText& s) {
     next_from = next_to = prev_from = prev_to = 0;
     s.add("Mouse click:  ");
-    quit_from = s.length();
-    s.add("[Quit]  ");
-    quit_to = static_cast<int16_t>(s.length() - 3);
-    if (has_next_page()) {
-        next_from = s.length();
-        s.add("[Next Screen]  ");
-        next_to = static_cast<int16_t>(s.length() - 3);
-    } else {
+    add_button(s, "[Quit]  ", 3, quit_from, quit_to);
+    if (has_next_page())
+        add_button(s, "[Next Screen]  ", 3, next_from, next_to);
+    else
         s.add("               ");
-    }
-    if (has_prev_page()) {
-        prev_from = s.length();
-        s.add("[Previous Screen]");
-        prev_to = static_cast<int16_t>(s.length() - 1);
-    } else {
+    if (has_prev_page())
+        add_button(s, "[Previous Screen]", 1, prev_from, prev_to);
+    else
         s.add("                 ");
-    }
 }
 
 bool in_spot(int16_t col, int16_t start, int16_t from, int16_t to) {

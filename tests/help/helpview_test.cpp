@@ -1,4 +1,5 @@
 // helpview on small help files: the topic cycle, its messages and exit codes, and the odd files.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,49 +82,139 @@ INSTANTIATE_TEST_SUITE_P(Modes, Colours,
                          ::testing::Values(ColourCase{3, 0x50, 0x5F, 0x05, 0x30, 0x3F},
                                            ColourCase{7, 0x07, 0x0F, 0x70, 0x07, 0x0F}));
 
-TEST_F(HelpView, TopicsAreOfferedAgainAfterEachTopic) {
-    write_help(TWO_TOPICS);
-    probe::keys("\r ");
-    pc::extended_key(probe::SCAN_RIGHT);
-    probe::keys("\r Q");
-    EXPECT_EQ(run(), 0);
-    ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(title_of(topics[0]), "Alpha title");
-    EXPECT_EQ(probe::text(topics[0], 2, 1, 9), "alpha two");
-    EXPECT_EQ(title_of(topics[1]), "Beta title");
+// ---- The topic cycle: which topics a run shows, ending with exit 0 -------------------------------------
+
+std::string hundred_topics() {
+    std::string file;
+    for (int i = 0; i < 100; ++i)
+        file += "t" + std::to_string(100 + i) + "\n";
+    file += "\f\n";
+    for (int i : {105, 180})
+        file += "\ft" + std::to_string(i) + "\nTitle " + std::to_string(i) + "\nx\n";
+    return file + "\f\n";
 }
 
-TEST_F(HelpView, EmptyTopicListEndsWithExit0) {
-    write_help("\f\n\falpha\nAlpha title\n\f\n");
-    pc::extended_key(probe::SCAN_DOWN);
-    probe::keys("\r");
-    EXPECT_EQ(run(), 0);
-    ASSERT_FALSE(shots.empty());
-    EXPECT_EQ(probe::text(shots.front(), 2, 6, 15), std::string(15, ' '));
-    EXPECT_TRUE(topics.empty());
-}
+struct CycleCase {
+    const char* name;
+    std::string file;
+    bool mouse;
+    std::function<void()> input;
+    std::vector<std::string> titles;  // of the topics shown, in order
+    std::string first_cell = "";      // what the first menu shows in its first cell, if checked
+};
 
-TEST_F(HelpView, WithAMouseAnEscapeShowsThePreviousChoiceAgain) {
-    write_help(TWO_TOPICS);
-    probe::press_in_menu(2, 22);
-    probe::release(2, 22);
-    probe::keys(" \x1B q");
+const CycleCase cycle_cases[] = {
+    {"topics_are_offered_again_after_each_topic",
+     TWO_TOPICS,
+     false,
+     [] {
+         probe::keys("\r ");
+         pc::extended_key(probe::SCAN_RIGHT);
+         probe::keys("\r Q");
+     },
+     {"Alpha title", "Beta title"}},
+    {"empty_topic_list_gives_an_empty_choice",
+     "\f\n\falpha\nAlpha title\n\f\n",
+     false,
+     [] {
+         pc::extended_key(probe::SCAN_DOWN);
+         probe::keys("\r");
+     },
+     {},
+     std::string(15, ' ')},
+    {"long_topic_line_shows_15_characters_and_finds_them",
+     "abcdefghijklmnopqrst\n\f\n\fsee abcdefghijklmno here\nLong title\ntext\n\f\n",
+     false,
+     [] { probe::keys("\r q"); },
+     {"Long title"},
+     "abcdefghijklmno"},
+    {"short_topic_finds_a_longer_name_on_an_earlier_section_line",
+     "win\nwindow\n\f\n\fwindow\nWindow title\n\fwin\nWin title\n\f\n",
+     false,
+     [] {
+         probe::keys("\r ");
+         pc::extended_key(probe::SCAN_RIGHT);
+         probe::keys("\r q");
+     },
+     {"Window title", "Window title"}},
+    {"choice_on_the_first_full_page_searches_past_the_rest_of_the_list",
+     hundred_topics(),
+     false,
+     [] {
+         pc::extended_key(probe::SCAN_DOWN);
+         pc::extended_key(probe::SCAN_RIGHT);
+         probe::keys("\r ");
+         // A new menu starts on the first cell: PgDn and Enter take the first topic of page two.
+         pc::extended_key(probe::SCAN_PGDN);
+         probe::keys("\r q");
+     },
+     {"Title 105", "Title 180"}},
+    {"carriage_return_line_feed_reads_as_a_newline",
+     "alpha\r\n\f\r\n\falpha\r\nAlpha title\r\nfirst\r\n\f\r\n",
+     false,
+     [] { probe::keys("\r q"); },
+     {"Alpha title"},
+     "alpha          "},
+    {"mouse_escape_shows_the_previous_choice_again",
+     TWO_TOPICS,
+     true,
+     [] {
+         probe::press_in_menu(2, 22);
+         probe::release(2, 22);
+         probe::keys(" \x1B q");
+     },
+     {"Beta title", "Beta title"}},
+    {"mouse_escape_before_any_choice_quits", TWO_TOPICS, true, [] { probe::keys("\x1B"); }, {}},
+    // PgDn's scan code is 81, which the menu would take for Q if it were left behind.
+    {"extended_key_ends_the_topic_with_both_its_codes",
+     TWO_TOPICS,
+     true,
+     [] {
+         probe::keys("\r");
+         pc::extended_key(probe::SCAN_PGDN);
+         probe::keys("\r q");
+     },
+     {"Alpha title", "Alpha title"}},
+    // The first topic ends by a click held for a while, without a key read; the held button is not taken
+    // for a pick in the next menu, where the keys choose the second topic.
+    {"click_ends_the_topic_and_is_not_taken_for_a_pick",
+     TWO_TOPICS,
+     true,
+     [] {
+         probe::keys("\r");
+         for (int i = 0; i < 4; ++i)
+             probe::press(10, 40);
+         probe::release(10, 40);
+         pc::extended_key(probe::SCAN_RIGHT);
+         probe::keys("\r q");
+     },
+     {"Beta title"}},
+};
+
+class TopicCycle : public HelpView, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(TopicCycle, ShowsTheChosenTopicsThenQuits) {
+    const CycleCase& c = GetParam();
+    write_help(c.file);
+    c.input();
     pc::Config config;
-    config.mouse = pc::Mouse::driver;
+    if (c.mouse) config.mouse = pc::Mouse::driver;
     EXPECT_EQ(run({}, config), 0);
-    ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(title_of(topics[0]), "Beta title");
-    EXPECT_EQ(title_of(topics[1]), "Beta title");
+    std::vector<std::string> titles;
+    for (const Screen& topic : topics)
+        titles.push_back(title_of(topic));
+    EXPECT_EQ(titles, c.titles);
+    if (!c.first_cell.empty()) {
+        ASSERT_FALSE(shots.empty());
+        EXPECT_EQ(probe::text(shots.front(), 2, 6, 15), c.first_cell);
+    }
+    EXPECT_FALSE(pc::cursor_hidden());
 }
 
-TEST_F(HelpView, WithAMouseAnEscapeBeforeAnyChoiceQuits) {
-    write_help(TWO_TOPICS);
-    probe::keys("\x1B");
-    pc::Config config;
-    config.mouse = pc::Mouse::driver;
-    EXPECT_EQ(run({}, config), 0);
-    EXPECT_TRUE(topics.empty());
-}
+INSTANTIATE_TEST_SUITE_P(Runs, TopicCycle, ::testing::ValuesIn(cycle_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Ends with exit 77 ----------------------------------------------------------------------------------
 
 TEST_F(HelpView, TopicWithoutSectionEndsInThePrematureEndMessage) {
     write_help("alpha\nbeta\n\f\n\falpha\nAlpha title\nalpha one\n\f\n");
@@ -154,53 +245,6 @@ TEST_F(HelpView, FileEndingInsideTheTopicListNamesNoTopic) {
     EXPECT_EQ(probe::text(s, 2, 6, 5), "alpha");
 }
 
-TEST_F(HelpView, LongTopicShowsItsFirst15CharactersAndFindsItsSection) {
-    write_help(
-        "abcdefghijklmnopqrst\n\f\n"
-        "\fsee abcdefghijklmno here\nLong title\ntext\n\f\n");
-    probe::keys("\r q");
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(probe::text(shots.front(), 2, 6, 16), "abcdefghijklmno\xBA");
-    ASSERT_EQ(topics.size(), 1u);
-    EXPECT_EQ(title_of(topics[0]), "Long title");
-}
-
-TEST_F(HelpView, ShortTopicFindsALongerNameOnAnEarlierSectionLine) {
-    write_help(
-        "win\nwindow\n\f\n"
-        "\fwindow\nWindow title\n"
-        "\fwin\nWin title\n\f\n");
-    probe::keys("\r ");
-    pc::extended_key(probe::SCAN_RIGHT);
-    probe::keys("\r q");
-    EXPECT_EQ(run(), 0);
-    ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(title_of(topics[0]), "Window title");
-    EXPECT_EQ(title_of(topics[1]), "Window title");
-}
-
-TEST_F(HelpView, ChoiceOnTheFirstFullPageSearchesPastTheRestOfTheList) {
-    std::string file;
-    for (int i = 0; i < 100; ++i)
-        file += "t" + std::to_string(100 + i) + "\n";
-    file += "\f\n";
-    for (int i : {105, 180})
-        file += "\ft" + std::to_string(i) + "\nTitle " + std::to_string(i) + "\nx\n";
-    file += "\f\n";
-    write_help(file);
-    pc::extended_key(probe::SCAN_DOWN);
-    pc::extended_key(probe::SCAN_RIGHT);
-    probe::keys("\r ");
-    pc::extended_key(probe::SCAN_PGDN);
-    probe::keys("\r ");
-    probe::keys("q");
-    EXPECT_EQ(run(), 0);
-    ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(title_of(topics[0]), "Title 105");
-    // A new menu starts with the cursor on the first cell: PgDn and Enter take the first of page two.
-    EXPECT_EQ(title_of(topics[1]), "Title 180");
-}
-
 TEST_F(HelpView, LastLineFormFeedWithoutNewlineLeavesTheSectionUnended) {
     write_help("alpha\n\f\n\falpha\nAlpha title\nalpha one\n\f");
     probe::keys("\r");
@@ -212,6 +256,8 @@ TEST_F(HelpView, LastLineFormFeedWithoutNewlineLeavesTheSectionUnended) {
     EXPECT_EQ(probe::text(s, 3, 0, static_cast<int>(message.size())), message);
 }
 
+// ---- Section text ---------------------------------------------------------------------------------------
+
 TEST_F(HelpView, LineStartingWithNulEndsTheSectionText) {
     write_help(std::string("alpha\n\f\n\falpha\nAlpha title\nfirst\n") + '\0' + "hidden\nafter\n\f\n");
     probe::keys("\r q");
@@ -221,71 +267,33 @@ TEST_F(HelpView, LineStartingWithNulEndsTheSectionText) {
     EXPECT_EQ(probe::text(topics[0], 2, 1, 78), std::string(78, ' '));
 }
 
-TEST_F(HelpView, CarriageReturnLineEndsReadAsNewlines) {
-    write_help("alpha\r\n\f\r\n\falpha\r\nAlpha title\r\nfirst\r\n\f\r\n");
-    probe::keys("\r q");
-    EXPECT_EQ(run(), 0);
-    ASSERT_EQ(topics.size(), 1u);
-    EXPECT_EQ(title_of(topics[0]), "Alpha title");
-    EXPECT_EQ(probe::text(topics[0], 1, 1, 6), "first ");
-}
+// A section longer than the window's 23 rows: a windowful at a time, a key between them.
+class LongSection : public HelpView, public ::testing::WithParamInterface<int> {};
 
-TEST_F(HelpView, LongSectionIsShownAWindowfulAtATime) {
+TEST_P(LongSection, IsShownAWindowfulAtATime) {
+    const int lines = GetParam();
     std::string file = "alpha\n\f\n\falpha\nAlpha title\n";
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= lines; ++i)
         file += "line " + std::to_string(100 + i) + "\n";
     write_help(file + "\f\n");
-    probe::keys("\r  q");
+    const int screens = (lines + 22) / 23;
+    probe::keys("\r" + std::string(screens, ' ') + "q");
     EXPECT_EQ(run(), 0);
-    ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(probe::text(topics[0], 1, 1, 8), "line 101");
-    EXPECT_EQ(probe::text(topics[0], 23, 1, 8), "line 123");
-    EXPECT_EQ(probe::text(topics[1], 1, 1, 8), "line 124");
-    EXPECT_EQ(probe::text(topics[1], 7, 1, 8), "line 130");
-    EXPECT_EQ(probe::text(topics[1], 8, 1, 78), std::string(78, ' '));
-    EXPECT_EQ(title_of(topics[1]), "Alpha title");
+
+    ASSERT_EQ(topics.size(), static_cast<size_t>(screens));
+    for (int k = 0; k < screens; ++k) {
+        SCOPED_TRACE(k);
+        const int first = 23 * k + 1, last = std::min(lines, 23 * k + 23);
+        EXPECT_EQ(title_of(topics[k]), "Alpha title");
+        for (int line = first; line <= last; ++line)
+            EXPECT_EQ(probe::text(topics[k], line - first + 1, 1, 9),
+                      "line " + std::to_string(100 + line) + " ");
+        for (int row = last - first + 2; row <= 23; ++row)
+            EXPECT_EQ(probe::text(topics[k], row, 1, 78), std::string(78, ' ')) << row;
+    }
 }
 
-TEST_F(HelpView, SectionOf23LinesFillsTheWindowOnce) {
-    std::string file = "alpha\n\f\n\falpha\nAlpha title\n";
-    for (int i = 1; i <= 23; ++i)
-        file += "line " + std::to_string(100 + i) + "\n";
-    write_help(file + "\f\n");
-    probe::keys("\r q");
-    EXPECT_EQ(run(), 0);
-    ASSERT_EQ(topics.size(), 1u);
-    EXPECT_EQ(probe::text(topics[0], 23, 1, 8), "line 123");
-}
-
-TEST_F(HelpView, ExtendedKeyEndsTheTopicWithBothItsCodes) {
-    // PgDn's scan code is 81, which the menu would take for Q if it were left behind.
-    write_help(TWO_TOPICS);
-    probe::keys("\r");
-    pc::extended_key(probe::SCAN_PGDN);
-    probe::keys("\r q");
-    pc::Config config;
-    config.mouse = pc::Mouse::driver;
-    EXPECT_EQ(run({}, config), 0);
-    ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(title_of(topics[1]), "Alpha title");
-}
-
-TEST_F(HelpView, ClickEndsTheTopicAndIsNotTakenForAPickInTheNextMenu) {
-    write_help(TWO_TOPICS);
-    probe::keys("\r");
-    // At the topic: the button goes down and stays down for a while before it comes up.
-    for (int i = 0; i < 4; ++i)
-        probe::press(10, 40);
-    probe::release(10, 40);
-    pc::extended_key(probe::SCAN_RIGHT);
-    probe::keys("\r q");
-    pc::Config config;
-    config.mouse = pc::Mouse::driver;
-    EXPECT_EQ(run({}, config), 0);
-    // The first topic ended by the click, without a key read; the second is the one the keys chose.
-    ASSERT_EQ(topics.size(), 1u);
-    EXPECT_EQ(title_of(topics[0]), "Beta title");
-}
+INSTANTIATE_TEST_SUITE_P(Lengths, LongSection, ::testing::Values(22, 23, 24, 30, 46, 47));
 
 struct ArgsCase {
     const char* name;

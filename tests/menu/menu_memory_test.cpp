@@ -57,7 +57,7 @@ TEST_F(MenuMemory, OpenFailingAtAnyAllocationLeavesNothingBehind) {
 void fill_first_page(char* choice) {
     pc::extended_key(probe::SCAN_PGDN);
     for (int i = 0; i < 80; ++i) {
-        char name[8];
+        char name[16];
         snprintf(name, sizeof name, "e%03d", i);
         ASSERT_EQ(menu_add(name, choice), 0);
     }

@@ -28,7 +28,7 @@ struct Shot {
 };
 
 std::string entry_name(int i) {
-    char name[8];
+    char name[16];
     snprintf(name, sizeof name, "e%03d", i);
     return name;
 }
@@ -152,8 +152,9 @@ TEST_F(Menu, PageKeysShowEachPageFromItsImage) {
         const Screen& s = shots[i].screen;
         EXPECT_EQ(probe::text(s, FIRST_ROW, FIRST_COL, 4), entry_name(first)) << "shot " << i;
         EXPECT_EQ(probe::text(s, entry_row(last), entry_col(last), 4), entry_name(last)) << "shot " << i;
-        if (last % 80 != 79)
+        if (last % 80 != 79) {
             EXPECT_EQ(probe::text(s, entry_row(last + 1), entry_col(last + 1), 15), std::string(15, ' '));
+        }
     }
     // Escape on the third page: choice holds the cursor cell of that page.
     EXPECT_STREQ(choice, "e160");
