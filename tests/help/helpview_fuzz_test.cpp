@@ -73,9 +73,12 @@ void queue_random_input(std::mt19937& rng, bool mouse) {
             pc::key(static_cast<uint8_t>(plain[rng() % sizeof plain]));
         } else {
             const int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
-            for (unsigned held = 1 + rng() % 4; held > 0; --held)
-                probe::press(row, col);
-            probe::release(row, col);
+            if (rng() % 2) {
+                probe::click(row, col);
+            } else {
+                probe::press_cell(row, col);
+                probe::release(row, col);
+            }
         }
     }
     // Enough to end any topic and then quit the menu.

@@ -159,7 +159,7 @@ const CycleCase cycle_cases[] = {
      TWO_TOPICS,
      true,
      [] {
-         probe::press_in_menu(2, 22);
+         probe::press_cell(2, 22);
          probe::release(2, 22);
          probe::keys(" \x1B q");
      },
@@ -175,14 +175,16 @@ const CycleCase cycle_cases[] = {
          probe::keys("\r q");
      },
      {"Alpha title", "Alpha title"}},
-    // The first topic ends by a click held for a while, without a key read; the held button is not taken
-    // for a pick in the next menu, where the keys choose the second topic.
+    // The first topic ends by a click whose button stays down until well after the next menu is up: it
+    // ends the topic without a key read, and is not taken for a pick in the next menu, where the keys
+    // choose the second topic.
     {"click_ends_the_topic_and_is_not_taken_for_a_pick",
      TWO_TOPICS,
      true,
      [] {
          probe::keys("\r");
-         for (int i = 0; i < 4; ++i)
+         probe::pause_at(10, 40);
+         for (int i = 0; i < 1000; ++i)
              probe::press(10, 40);
          probe::release(10, 40);
          pc::extended_key(probe::SCAN_RIGHT);

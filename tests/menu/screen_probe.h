@@ -63,16 +63,25 @@ inline void release(int row, int col) {
     pc::mouse_event(col * 8, row * 8, 0);
 }
 
-// A press on a cell, noticed at once: the key test takes the first event and finds the second one ahead
-// of any key, so the program goes on to ask the driver. The button stays down.
-inline void press_in_menu(int row, int col) {
+// The user leaves the mouse at a cell for a while, no button down. Every call of the mouse driver takes
+// one queued event, the program's own drawing included, so a pause lets the program finish what it draws
+// before the events after the pause reach it.
+inline void pause_at(int row, int col) {
+    for (int i = 0; i < 1000; ++i)
+        release(row, col);
+}
+
+// After a pause, the left button goes down on a cell and stays down.
+inline void press_cell(int row, int col) {
+    pause_at(row, col);
     press(row, col);
     press(row, col);
 }
 
-// A click that the program notices only on the status line: the button stays down for the key test, the
-// position read and the button read of one pass, then comes up.
-inline void click_held(int row, int col) {
+// After a pause, a click: the button stays down through a whole pass of a polling loop (a key test, a
+// position read and a button read), then comes up.
+inline void click(int row, int col) {
+    pause_at(row, col);
     for (int i = 0; i < 3; ++i)
         press(row, col);
     release(row, col);
