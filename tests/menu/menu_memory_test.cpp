@@ -23,13 +23,15 @@ class MenuMemory : public ::testing::Test {
 
     int16_t open() { return menu_open(1, 5, 22, 70, 0x50, 0x5F, 1, 15, "Topics", nullptr, 1); }
 
-    void expect_nothing_left() {
+    // The screen as before, and the cursor where the menu left it: where it was for a menu that did not
+    // open, at the start of the status row for one that closed.
+    void expect_nothing_left(int16_t cursor_row, int16_t cursor_col) {
         EXPECT_EQ(first_page, nullptr);
         EXPECT_EQ(area_cells, nullptr);
         EXPECT_EQ(status_cells, nullptr);
         EXPECT_EQ(probe::screen(), before);
-        EXPECT_EQ(scr_row(), 12);
-        EXPECT_EQ(scr_col(), 40);
+        EXPECT_EQ(scr_row(), cursor_row);
+        EXPECT_EQ(scr_col(), cursor_col);
     }
 
     probe::Screen before{};
@@ -44,12 +46,13 @@ TEST_F(MenuMemory, OpenFailingAtAnyAllocationLeavesNothingBehind) {
     ASSERT_EQ(menu_add(nullptr, choice), 'q');
     const unsigned allocations = failing_calloc::count() - start;
     ASSERT_GE(allocations, 3u);
+    scr_goto(12, 40);
 
     for (unsigned k = 0; k < allocations; ++k) {
         SCOPED_TRACE(k);
         failing_calloc::fail_after(static_cast<int>(k));
         EXPECT_EQ(open(), 1);
-        expect_nothing_left();
+        expect_nothing_left(12, 40);
     }
 }
 
@@ -83,7 +86,7 @@ TEST_F(MenuMemory, PageThatCannotBeOpenedEndsTheMenuWithMinusOne) {
         failing_calloc::fail_after(static_cast<int>(k));
         EXPECT_EQ(menu_add("e080", choice), -1);
         EXPECT_STREQ(choice, "");
-        expect_nothing_left();
+        expect_nothing_left(23, 0);
     }
 }
 
