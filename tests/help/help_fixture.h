@@ -30,6 +30,7 @@ class HelpView : public ::testing::Test {
         dir = name;
         home = std::filesystem::current_path();
         std::filesystem::current_path(dir);
+        start();
     }
 
     void TearDown() override {
@@ -39,17 +40,23 @@ class HelpView : public ::testing::Test {
 
     void write_help(const std::string& content) { std::ofstream("qor.hlp", std::ios::binary) << content; }
 
-    // Runs the program with these arguments after its name; the result is its exit code. Every key read
-    // leaves a picture of the screen in shots, and a topic on the screen leaves one in topics as well.
-    int run(const std::vector<std::string>& args = {}, pc::Config config = {},
-            std::string program = "helpview") {
+    // A fresh machine, before the test queues its input. Every key read leaves a picture of the screen in
+    // shots, and a topic on the screen leaves one in topics as well.
+    void start(const pc::Config& config = {}) {
         pc::start_headless(config);
+        shots.clear();
+        topics.clear();
+        cursor_hidden_at_read.clear();
         pc::on_key_read([this] {
             shots.push_back(probe::screen());
             cursor_hidden_at_read.push_back(pc::cursor_hidden());
             if (topic_shown(shots.back())) topics.push_back(shots.back());
             if (on_read) on_read(shots.size() - 1);
         });
+    }
+
+    // Runs the program with these arguments after its name; the result is its exit code.
+    int run(const std::vector<std::string>& args = {}, std::string program = "helpview") {
         std::vector<std::string> words = {program};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;

@@ -99,11 +99,12 @@ TEST_F(HelpView, AnyFileAndAnyInputEndCleanly) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             alarm(20);
-            std::mt19937 input_rng(seed);
-            queue_random_input(input_rng, mouse);
             pc::Config config;
             config.mouse = mouse ? pc::Mouse::driver : pc::Mouse::none;
-            _exit(run({}, config));
+            start(config);
+            std::mt19937 input_rng(seed);
+            queue_random_input(input_rng, mouse);
+            _exit(run());
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

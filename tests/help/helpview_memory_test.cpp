@@ -42,6 +42,7 @@ TEST_F(HelpView, NoticeThatCannotOpenIsLeftOut) {
 TEST_F(HelpView, TopicWindowThatCannotOpenIsReportedAfterTheNoticeCloses) {
     const unsigned notice = allocations_of_window(5, 34);
     ASSERT_GE(notice, 1u);
+    start();
     write_help(ONE_TOPIC);
     on_read = [notice](size_t read) {
         if (read == 0) failing_calloc::fail_after(static_cast<int>(notice));

@@ -42,13 +42,14 @@ class Colours : public HelpView, public ::testing::WithParamInterface<ColourCase
 TEST_P(Colours, TopicChosenWithTheKeysIsShownFullScreen) {
     const ColourCase& c = GetParam();
     write_help(TWO_TOPICS);
+    pc::Config config;
+    config.video_mode = c.video_mode;
+    start(config);
     probe::idle_pass();
     pc::extended_key(probe::SCAN_RIGHT);
     probe::idle_pass();
     probe::keys("\r q");
-    pc::Config config;
-    config.video_mode = c.video_mode;
-    EXPECT_EQ(run({}, config), 0);
+    EXPECT_EQ(run(), 0);
 
     // The menu, on the read of the first key: frame, title, footer, entries, the highlighted first cell.
     const Screen& menu = shots.front();
@@ -198,10 +199,11 @@ class TopicCycle : public HelpView, public ::testing::WithParamInterface<CycleCa
 TEST_P(TopicCycle, ShowsTheChosenTopicsThenQuits) {
     const CycleCase& c = GetParam();
     write_help(c.file);
-    c.input();
     pc::Config config;
     if (c.mouse) config.mouse = pc::Mouse::driver;
-    EXPECT_EQ(run({}, config), 0);
+    start(config);
+    c.input();
+    EXPECT_EQ(run(), 0);
     std::vector<std::string> titles;
     for (const Screen& topic : topics)
         titles.push_back(title_of(topic));
@@ -309,7 +311,7 @@ class Arguments : public HelpView, public ::testing::WithParamInterface<ArgsCase
 TEST_P(Arguments, BSelectsBiosOutput) {
     write_help(TWO_TOPICS);
     probe::keys("q");
-    EXPECT_EQ(run(GetParam().args, {}, GetParam().program), 0);
+    EXPECT_EQ(run(GetParam().args, GetParam().program), 0);
     EXPECT_EQ((scr_flags & SCR_DIRECT) == 0, GetParam().bios);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(probe::text(shots[0], 2, 6, 5), "alpha");
