@@ -41,7 +41,7 @@ class HelpView : public ::testing::Test {
     void write_help(const std::string& content) { std::ofstream("qor.hlp", std::ios::binary) << content; }
 
     // A fresh machine, before the test queues its input. Every key read leaves a picture of the screen in
-    // shots, and a topic on the screen leaves one in topics as well.
+    // shots, and a topic on the screen leaves one in topics.
     void start(const pc::Config& config = {}) {
         pc::start_headless(config);
         shots.clear();
@@ -50,7 +50,9 @@ class HelpView : public ::testing::Test {
         pc::on_key_read([this] {
             shots.push_back(probe::screen());
             cursor_hidden_at_read.push_back(pc::cursor_hidden());
-            if (topic_shown(shots.back())) topics.push_back(shots.back());
+            // Both codes of an extended key are reads; a topic counts once.
+            const bool again = shots.size() >= 2 && shots[shots.size() - 2] == shots.back();
+            if (topic_shown(shots.back()) && !again) topics.push_back(shots.back());
             if (on_read) on_read(shots.size() - 1);
         });
     }

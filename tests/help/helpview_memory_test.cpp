@@ -50,7 +50,8 @@ TEST_F(HelpView, TopicWindowThatCannotOpenIsReportedAfterTheNoticeCloses) {
     probe::keys("\r");
     EXPECT_EQ(run(), 77);
     const probe::Screen s = probe::screen();
-    EXPECT_EQ(probe::text(s, 0, 0, 30), "Error on open of help window. ");
+    // The closed menu left the cursor at the start of its status row, and the closed notice put it back.
+    EXPECT_EQ(probe::text(s, 23, 0, 30), "Error on open of help window. ");
     EXPECT_EQ(probe::row_text(s, 10), std::string(80, ' '));
 }
 
@@ -65,9 +66,9 @@ TEST_F(HelpView, MenuPageThatCannotOpenIsReported) {
     pc::extended_key(probe::SCAN_PGDN);
     EXPECT_EQ(run(), 77);
     const probe::Screen s = probe::screen();
-    EXPECT_EQ(probe::text(s, 0, 0, 28), "Error creating help window. ");
+    EXPECT_EQ(probe::text(s, 23, 0, 28), "Error creating help window. ");
     EXPECT_EQ(probe::row_text(s, 1), std::string(80, ' '));
-    EXPECT_EQ(probe::row_text(s, 23), std::string(80, ' '));
+    EXPECT_EQ(probe::row_text(s, 2), std::string(80, ' '));
 }
 
 }  // namespace

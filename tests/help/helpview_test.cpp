@@ -184,7 +184,7 @@ const CycleCase cycle_cases[] = {
      true,
      [] {
          probe::keys("\r");
-         probe::pause_at(10, 40);
+         probe::pause_at(2, 6);  // the pointer rests on the first cell, where Enter picks
          for (int i = 0; i < 1000; ++i)
              probe::press(10, 40);
          probe::release(10, 40);
