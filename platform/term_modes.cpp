@@ -1,5 +1,6 @@
 #include "term_modes.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct Sequence {
 };
 
 termios shell_modes, program_modes;
+int wake_pipe[2] = {-1, -1};  // the handlers write a byte when the main flow has something to do
 Sequence enter_sequence, leave_sequence, hide_cursor;
 // Lock-free atomics: safe to share with the handlers.
 std::atomic<bool> in_program_modes = false, finished = false, mouse_reports = false, cursor_hidden = false;
@@ -59,6 +61,11 @@ void write_all(const char* bytes, size_t size) {
 
 void write_all(const Sequence& sequence) {
     write_all(sequence.bytes.data(), sequence.size);
+}
+
+void wake_main_flow() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);  // full: a wake is pending anyway
 }
 
 void restore_shell_modes() {
@@ -105,6 +112,7 @@ void stop(int signal_number) {
     install(signal_number, on_signal);
     enter_terminal();
     resumed = true;
+    wake_main_flow();
 }
 
 void on_signal(int signal_number) {
@@ -112,6 +120,7 @@ void on_signal(int signal_number) {
     switch (signal_number) {
         case SIGWINCH:
             resized = true;
+            wake_main_flow();
             break;
         case SIGTSTP:
             stop(signal_number);
@@ -119,6 +128,7 @@ void on_signal(int signal_number) {
         case SIGCONT:
             enter_terminal();
             resumed = true;
+            wake_main_flow();
             break;
         default:
             // Blocked while this handler runs, the signal raised again acts (by default) when it returns.
@@ -158,6 +168,7 @@ bool valid(const char* capability) {
 
 void install_signal_handlers() {
     tcgetattr(TERMINAL, &shell_modes);
+    if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     for (const int signal_number : ENDING_SIGNALS)
         install(signal_number, on_signal);
     for (const int signal_number : OTHER_SIGNALS)
@@ -215,6 +226,16 @@ void note_cursor_hidden(bool hidden) {
 void leave_terminal() {
     finished = true;
     restore_shell_modes();
+}
+
+int signal_wake_fd() {
+    return wake_pipe[0];
+}
+
+void drain_signal_wakes() {
+    char bytes[64];
+    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 bool take_resize() {

@@ -25,6 +25,10 @@ void note_cursor_hidden(bool hidden);
 // The program ends: puts the shell's modes back, undoes what was turned on and leaves the cursor under the
 // screen; the screen's content stays. Async-signal-safe; does nothing the second time.
 void leave_terminal();
+// Readable when a handler has left the main flow something to do (poll it with the terminal, so that no
+// signal is missed between a look at the flags below and a wait); drain it before looking at them.
+int signal_wake_fd();
+void drain_signal_wakes();
 // Set by the handlers: the terminal changed size; the program resumed after a stop (modes are back,
 // the screen must be drawn whole). Each reads and clears its flag.
 bool take_resize();

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -82,6 +83,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void idle() override {
         if (!wait_for_input(IDLE_WAIT_MS)) return;
         const std::lock_guard lock(mutex_);
+        refresh();
         read_input();
     }
 
@@ -122,10 +124,13 @@ class TerminalFrontEnd final : public FrontEnd {
 
     void read_input() { input_.read_available(machine().input, mode_columns() == 40 ? 16 : 8); }
 
-    // Blocks in poll until the terminal has input, a signal arrives or the time is up (-1: no limit).
+    // Blocks in poll until the terminal has input, a signal handler has work for us or the time is up (-1:
+    // no limit). True if there is input or work.
     static bool wait_for_input(int timeout_ms) {
-        pollfd terminal = {STDIN_FILENO, POLLIN, 0};
-        return poll(&terminal, 1, timeout_ms) > 0;
+        std::array<pollfd, 2> sources = {{{STDIN_FILENO, POLLIN, 0}, {term::signal_wake_fd(), POLLIN, 0}}};
+        if (poll(sources.data(), sources.size(), timeout_ms) <= 0) return false;
+        if (sources[1].revents != 0) term::drain_signal_wakes();
+        return true;
     }
 
     // The painter: when output is left unshown, show it once the refresh interval has passed, unless the

@@ -10,6 +10,9 @@
 //   0).fg, e2e::ansi::red); EXPECT_EQ(term.wait_exit(), 0);            // exit code, or 128 + signal as a
 //   shell reports it EXPECT_FALSE(term.mouse_tracking());       // modes as the program left them
 //
+// CMake: qorwin_test(my_e2e_test my_e2e_test.cpp LIBS e2e_harness) and the program's path through
+// target_compile_definitions(my_e2e_test PRIVATE WINDEMO="$<TARGET_FILE:windemo>"), as tests/e2e does.
+//
 // Rows and columns count from 0. Colours are the terminal's colour numbers (0-255) as the program chose
 // them, or DEFAULT_COLOUR where it left the terminal's own. Waits take a timeout and return false (or
 // nullopt) when it runs out; a test then fails with the screen in its message.
