@@ -1,7 +1,8 @@
 // Measures the processor time a program takes while it polls for keys and nothing happens: runs it on a
 // pseudo-terminal inside the emulator, lets it settle, and reads the CPU time of all its threads from
 // /proc over the measuring period. Prints the percentage of one core; ends the program with Ctrl-C.
-//   idle_cpu [seconds [program [arguments...]]]    default: 10 seconds of bios_probe poll
+//   idle_cpu [-C folder] [seconds [program [arguments...]]]    default: 10 seconds of bios_probe poll
+// -C: the program runs in that folder (helpview, say, where its help file is).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -29,15 +30,22 @@ double cpu_ns(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    std::vector<std::string> command(argv + std::min(argc, 2), argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    e2e::Options options;
+    if (args.size() >= 2 && args[0] == "-C") {
+        options.cwd = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    const double seconds = args.empty() ? 10.0 : std::atof(args[0].c_str());
+    std::vector<std::string> command(args.begin() + std::min<size_t>(args.size(), 1), args.end());
     if (command.empty()) command = {BIOS_PROBE, "poll"};
+    command[0] = std::filesystem::absolute(command[0]).string();
     if (seconds <= 0) {
-        std::fprintf(stderr, "usage: idle_cpu [seconds [program [arguments...]]]\n");
+        std::fprintf(stderr, "usage: idle_cpu [-C folder] [seconds [program [arguments...]]]\n");
         return 2;
     }
 
-    e2e::Terminal term(command);
+    e2e::Terminal term(command, options);
     term.settle(std::chrono::milliseconds(500));
     if (!term.running()) {
         std::fprintf(stderr, "idle_cpu: %s ended before the measurement\n", command[0].c_str());
