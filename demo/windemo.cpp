@@ -27,33 +27,32 @@ constexpr std::array<const char*, 11> SAMPLE_TEXT = {
     "This is the bottom line",
 };
 
-struct WindowSpec {
+// One row of the window table: the outer rectangle, colour and monochrome attributes, style and column
+// width, and the message shown when the window cannot be opened.
+struct WindowRow {
     int16_t top, left, height, width;
     int16_t text_colour, text_mono, frame_colour, frame_mono;
     int16_t style, column_width;
     const char* open_error;
 };
 
-constexpr WindowSpec INSTRUCTION = {
-    20, 40, 3, 39, 0xCA, 0x8F, 0x40, 0x70, 0, 0, "Error on instruction window open."};
-constexpr WindowSpec FIRST_TEXT = {
-    0, 29, 12, 50, 0x30, 0x07, 0x0F, 0x0F, 0, 0, "Error on first window open."};
-constexpr WindowSpec SECOND_TEXT = {
-    13, 3, 10, 28, 0x57, 0x07, 0x5F, 0x0F, 1, 0, "Error on first window open."};
-constexpr WindowSpec OVERLAP = {15, 5, 3, 30, 0x4F, 0x0F, 0x47, 0x70, 0, 0, "Error on second window open."};
-constexpr WindowSpec BORDERLESS = {
-    1, 13, 10, 28, 0x1F, 0x70, 0x0F, 0x0F, -1, 0, "Error on third window open."};
-constexpr WindowSpec COLUMNED = {1, 13, 10, 28, 0x07, 0x07, 0x0F, 0x0F, 2, 5, "Error on fourth window open."};
+// clang-format off
+constexpr WindowRow INSTRUCTION = {20, 40,  3, 39, 0xCA, 0x8F, 0x40, 0x70,  0, 0, "Error on instruction window open."};
+constexpr WindowRow FIRST_TEXT  = { 0, 29, 12, 50, 0x30, 0x07, 0x0F, 0x0F,  0, 0, "Error on first window open."};
+constexpr WindowRow SECOND_TEXT = {13,  3, 10, 28, 0x57, 0x07, 0x5F, 0x0F,  1, 0, "Error on first window open."};
+constexpr WindowRow OVERLAP     = {15,  5,  3, 30, 0x4F, 0x0F, 0x47, 0x70,  0, 0, "Error on second window open."};
+constexpr WindowRow BORDERLESS  = { 1, 13, 10, 28, 0x1F, 0x70, 0x0F, 0x0F, -1, 0, "Error on third window open."};
+constexpr WindowRow COLUMNED    = { 1, 13, 10, 28, 0x07, 0x07, 0x0F, 0x0F,  2, 5, "Error on fourth window open."};
+// clang-format on
 
 bool monochrome;
 
-Window* open_window(const WindowSpec& spec) {
-    Window* window =
-        win_open(spec.top, spec.left, spec.height, spec.width, monochrome ? spec.text_mono : spec.text_colour,
-                 monochrome ? spec.frame_mono : spec.frame_colour, spec.style, spec.column_width);
+Window* open_window(const WindowRow& w) {
+    Window* window = win_open(w.top, w.left, w.height, w.width, monochrome ? w.text_mono : w.text_colour,
+                              monochrome ? w.frame_mono : w.frame_colour, w.style, w.column_width);
     if (window == nullptr) {
         scr_newline();
-        scr_puts(spec.open_error);
+        scr_puts(w.open_error);
         // Windows already open stay on the screen.
         pc::exit_program(1);
     }
@@ -61,7 +60,7 @@ Window* open_window(const WindowSpec& spec) {
 }
 
 // One key read without echo; the key itself does not matter.
-void pause() {
+void wait_for_key() {
     pc::read_key();
 }
 
@@ -102,21 +101,21 @@ int windemo_main(int, char**) {
     win_title(overlap, "TOP/RIGHT", JUST_RIGHT);
     win_footer(overlap, "Bottom/left", JUST_LEFT);
     win_puts(overlap, "This window overlaps the first");
-    pause();
+    wait_for_key();
     // 8.
     win_move(overlap, 20, 6);
-    pause();
+    wait_for_key();
     win_close(overlap);
     // 9.
     for (int16_t offset = 5; offset > -10; offset = static_cast<int16_t>(offset - 2)) {
         win_clear(second_text);
         demo_text(second_text, offset);
-        pause();
+        wait_for_key();
     }
     // 10.
     Window* borderless = open_window(BORDERLESS);
     demo_text(borderless, 0);
-    pause();
+    wait_for_key();
     win_close(borderless);
     // 11.
     Window* columned = open_window(COLUMNED);
@@ -127,7 +126,7 @@ int windemo_main(int, char**) {
         cell[0]++;
     }
     win_put_cell(columned, "Too long for column");
-    pause();
+    wait_for_key();
     // 12.
     win_close(columned);
     win_close(second_text);
