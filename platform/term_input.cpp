@@ -212,7 +212,8 @@ void InputDecoder::read_available(std::deque<InputEvent>& queue, int cell_width)
     }
 }
 
-// ncurses has waited its escape delay after the Escape: what follows at once belongs to it.
+// ncurses has waited its escape delay after the Escape: what follows at once came with it, an unknown
+// sequence or Alt with a key.
 void InputDecoder::escape(std::deque<InputEvent>& queue, int cell_width) {
     const Input after = next(0);
     if (after.status == ERR) {
@@ -228,12 +229,7 @@ void InputDecoder::escape(std::deque<InputEvent>& queue, int cell_width) {
         next(SEQUENCE_WAIT_MS);
         return;
     }
-    if (const auto scan = alt_scan(after.value)) {
-        queue_key(queue, ext(*scan));
-        return;
-    }
-    queue_key(queue, plain(ESC));
-    pending_ = after;
+    if (const auto scan = alt_scan(after.value)) queue_key(queue, ext(*scan));
 }
 
 // A control sequence ncurses does not know (ECMA-48: parameter bytes, intermediate bytes, a final byte):

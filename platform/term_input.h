@@ -12,9 +12,9 @@
 // - Linux console: all of the above except the Ctrl- keys, for which the console sends nothing distinct.
 // - Shifted arrows and editing keys count as the keys themselves, as on the PC; keypad keys in application
 //   mode as their cursor-pad equivalents.
-// A key the PC has no code for (F13 and beyond, Ctrl-Up, Ctrl-Down, Alt with a non-character key, Alt-O and
-// Alt-[ which open terminal sequences, the keypad's centre key, the mouse wheel, an unknown escape sequence,
-// a character outside code page 437) is dropped whole.
+// A key the PC has no code for (F13 and beyond, Ctrl-Up, Ctrl-Down, Alt with anything but a letter or digit,
+// Alt-O and Alt-[ which open terminal sequences, the keypad's centre key, the mouse wheel, an unknown escape
+// sequence, a character outside code page 437) is dropped whole.
 #pragma once
 
 #include <cstdint>

@@ -43,10 +43,13 @@ constexpr int IDLE_WAIT_MS = 10;
 class TerminalFrontEnd final : public FrontEnd {
   public:
     explicit TerminalFrontEnd(bool colour) : display_(colour) {
-        // Signals go to the program's thread, whose waits they must interrupt.
-        sigset_t all, previous;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        // Signals go to the program's thread, whose waits they must interrupt; a crash of the painter's
+        // own still reaches the handler that puts the terminal back.
+        sigset_t others, previous;
+        sigfillset(&others);
+        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            sigdelset(&others, crash);
+        pthread_sigmask(SIG_SETMASK, &others, &previous);
         painter_ = std::thread([this] { paint_when_due(); });
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }

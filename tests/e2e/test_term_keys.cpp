@@ -42,15 +42,16 @@ std::string describe(const std::deque<pc::InputEvent>& events) {
     return text;
 }
 
-class Decoding : public testing::TestWithParam<Case> {
+// ncurses on one side of a pseudo-terminal, set up as the terminal machine sets it up.
+class PtyTerminal : public testing::Test {
   protected:
-    void SetUp() override {
+    void open(const char* term) {
         std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal machine runs
         ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         out_ = fdopen(dup(slave_), "w");
         in_ = fdopen(dup(slave_), "r");
-        screen_ = newterm(GetParam().term, out_, in_);
-        ASSERT_NE(screen_, nullptr) << GetParam().term;
+        screen_ = newterm(term, out_, in_);
+        ASSERT_NE(screen_, nullptr) << term;
         pc::term::configure_input(25);
         decoder_.emplace();
     }
@@ -67,7 +68,7 @@ class Decoding : public testing::TestWithParam<Case> {
     }
 
     // Sends the bytes as the terminal would and reads what the decoder makes of them.
-    std::string decode(const std::string& bytes, int cell_width) {
+    std::string decode(const std::string& bytes, int cell_width = 8) {
         EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         pollfd terminal = {slave_, POLLIN, 0};
         EXPECT_EQ(poll(&terminal, 1, 2000), 1);
@@ -82,8 +83,20 @@ class Decoding : public testing::TestWithParam<Case> {
     std::optional<pc::term::InputDecoder> decoder_;
 };
 
+class Decoding : public PtyTerminal, public testing::WithParamInterface<Case> {
+  protected:
+    void SetUp() override { open(GetParam().term); }
+};
+
 TEST_P(Decoding, BytesBecomeThePcCodes) {
     EXPECT_EQ(decode(GetParam().bytes, GetParam().cell_width), GetParam().events);
+}
+
+// Escape is a key of its own once the escape delay has passed; what comes later is a key of its own too.
+TEST_F(PtyTerminal, EscapeAloneThenALetter) {
+    open("xterm-256color");
+    EXPECT_EQ(decode("\x1b"), "1B");
+    EXPECT_EQ(decode("x"), "78");
 }
 
 std::string name(const testing::TestParamInfo<Case>& info) {
@@ -100,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BackspaceCtrlH", "xterm-256color", "\b", "08"}, Case{"CtrlA", "xterm-256color", "\x01", "01"},
         Case{"CtrlAt", "xterm-256color", std::string(1, '\0'), "00 03"},
         Case{"EscapeAlone", "xterm-256color", "\x1b", "1B"},
-        Case{"EscapeTwice", "xterm-256color", "\x1b\x1b", "1B 1B"},
+        Case{"AltEscapeDropped", "xterm-256color", "\x1b\x1b", ""},
         Case{"F1", "xterm-256color", "\x1bOP", "00 3B"}, Case{"F4", "xterm-256color", "\x1bOS", "00 3E"},
         Case{"F5", "xterm-256color", "\x1b[15~", "00 3F"}, Case{"F10", "xterm-256color", "\x1b[21~", "00 44"},
         Case{"F11", "xterm-256color", "\x1b[23~", "00 85"},
@@ -137,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
              "0",
              "00 81"},
         Case{"AltM", "xterm-256color", "\x1bm", "00 32"},
-        Case{"EscapeThenSpace", "xterm-256color", "\x1b ", "1B 20"},
+        Case{"AltSpaceDropped", "xterm-256color", "\x1b ", ""},
+        Case{"AltEnterDropped", "xterm-256color", "\x1b\r", ""},
         Case{"Utf8EAcute", "xterm-256color", "é", "82"}, Case{"Utf8Pound", "xterm-256color", "£", "9C"},
         Case{"Utf8Omega", "xterm-256color", "Ω", "EA"}, Case{"Utf8Shade", "xterm-256color", "░", "B0"},
         Case{"InARow", "xterm-256color", "a\x1b[Ab\x1bOPc", "61 00 48 62 00 3B 63"},
