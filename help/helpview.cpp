@@ -34,8 +34,14 @@ char line[180];
 char title[sizeof line];
 char choice[16];
 
+void close_help_file() {
+    if (help_file) fclose(help_file);
+    help_file = nullptr;
+}
+
 [[noreturn]] void fail(const char* message) {
     scr_puts(message);
+    close_help_file();
     pc::exit_program(EXIT_FAILURE_CODE);
 }
 
@@ -102,6 +108,7 @@ int16_t help_read_line() {
         scr_bright_blink();
         scr_puts("Premature end of help file, searching for ");
         scr_puts(choice);
+        close_help_file();
         pc::exit_program(EXIT_FAILURE_CODE);
     }
     const size_t length = strlen(line);
@@ -131,6 +138,7 @@ int helpview_main(int argc, char** argv) {
         if (key == MENU_FAILED) fail("Error creating help window.");
         if (upper_case(key) == KEY_Q || choice[0] == '\0') {
             scr_cursor_on();
+            close_help_file();
             return EXIT_QUIT;
         }
 

@@ -1,28 +1,19 @@
 // The help file shipped in data/: every topic of its list, chosen in helpview, shows a section whose
 // title names that topic.
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "help_fixture.h"
+#include "shipped_help.h"
 
 namespace {
 
 using help_test::HelpView;
 
-std::vector<std::string> topic_list(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> topics;
-    for (std::string line; std::getline(in, line) && (line.empty() || line[0] != '\f');)
-        topics.push_back(line);
-    return topics;
-}
-
 TEST_F(HelpView, EveryShippedTopicFindsItsOwnSection) {
-    const std::filesystem::path shipped = std::filesystem::path(QORWIN_SOURCE_DIR) / "data" / "qor.hlp";
-    std::filesystem::copy_file(shipped, dir / "qor.hlp");
-    const std::vector<std::string> names = topic_list(shipped);
+    std::filesystem::copy_file(shipped_help::HELP_FILE, dir / "qor.hlp");
+    const std::vector<std::string> names = shipped_help::topics();
     ASSERT_GT(names.size(), 80u) << "the menu should need more than one page";
 
     for (size_t i = 0; i < names.size(); ++i) {

@@ -2,23 +2,13 @@
 // the keys, another with the mouse, then Q.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "shipped_help.h"
 
 namespace {
-
-const std::string DATA = std::string(QORWIN_SOURCE_DIR) + "/data";
-
-std::vector<std::string> topic_list() {
-    std::ifstream in(DATA + "/qor.hlp", std::ios::binary);
-    std::vector<std::string> topics;
-    for (std::string line; std::getline(in, line) && (line.empty() || line[0] != '\f');)
-        topics.push_back(line);
-    return topics;
-}
 
 // A press and, a moment later, the release, as a hand makes them.
 void click(e2e::Terminal& term, int row, int col) {
@@ -35,9 +25,9 @@ bool topic_shown(const e2e::Terminal& term) {
 }
 
 TEST(HelpViewTerminal, TopicsOnTheSecondPageByKeysAndByMouse) {
-    const std::vector<std::string> topics = topic_list();
+    const std::vector<std::string> topics = shipped_help::topics();
     ASSERT_GT(topics.size(), 90u);
-    e2e::Terminal term({HELPVIEW}, {.cwd = DATA});
+    e2e::Terminal term({HELPVIEW}, {.cwd = shipped_help::DIR});
     ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && term.contains("[Next Screen]"); }))
         << term.screen_text();
     EXPECT_NE(term.row_text(2).find(topics[0]), std::string::npos) << term.screen_text();

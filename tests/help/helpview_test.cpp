@@ -1,5 +1,6 @@
 // helpview on small help files: the topic cycle, its messages and exit codes, and the odd files.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ColourCase {
     uint8_t video_mode;
     uint8_t menu_text, menu_frame, highlight, topic_text, topic_frame;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << "video mode " << int(c.video_mode);
+}
 
 class Colours : public HelpView, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -103,6 +108,10 @@ struct CycleCase {
     std::vector<std::string> titles;  // of the topics shown, in order
     std::string first_cell = "";      // what the first menu shows in its first cell, if checked
 };
+
+void PrintTo(const CycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CycleCase cycle_cases[] = {
     {"topics_are_offered_again_after_each_topic",
@@ -305,6 +314,10 @@ struct ArgsCase {
     const char* program;
     bool bios;
 };
+
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Arguments : public HelpView, public ::testing::WithParamInterface<ArgsCase> {};
 

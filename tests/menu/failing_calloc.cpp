@@ -1,15 +1,37 @@
-// Replaces the C library's calloc in a test program. Everything else about allocation stays the C
-// library's: the blocks handed out here come from its own calloc and are freed by its free.
+// Replaces the C library's calloc and free in a test program. The blocks still come from the C library's
+// own allocator; the replacements only choose a failure and keep a table of the calloc blocks alive.
 #include "failing_calloc.h"
 
+#include <array>
 #include <cstddef>
 
 extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void __libc_free(void* block);
 
 namespace {
 
 int successes_left = -1;  // -1: no failure pending
 unsigned made = 0;
+// A fixed table, since free must not allocate; more live calloc blocks than this are not tracked.
+std::array<void*, 4096> live = {};
+
+void remember(void* block) {
+    for (void*& slot : live) {
+        if (!slot) {
+            slot = block;
+            return;
+        }
+    }
+}
+
+void forget(void* block) {
+    for (void*& slot : live) {
+        if (slot == block) {
+            slot = nullptr;
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -21,6 +43,12 @@ void fail_after(int successes) {
 unsigned count() {
     return made;
 }
+unsigned outstanding() {
+    unsigned n = 0;
+    for (void* slot : live)
+        n += slot != nullptr;
+    return n;
+}
 
 }  // namespace failing_calloc
 
@@ -31,5 +59,12 @@ extern "C" void* calloc(size_t count, size_t size) noexcept {
         return nullptr;
     }
     if (successes_left > 0) --successes_left;
-    return __libc_calloc(count, size);
+    void* block = __libc_calloc(count, size);
+    if (block) remember(block);
+    return block;
+}
+
+extern "C" void free(void* block) noexcept {
+    if (block) forget(block);
+    __libc_free(block);
 }

@@ -1,4 +1,5 @@
-// Makes one chosen calloc of the program under test fail, to reach the paths taken when memory runs out.
+// Makes one chosen calloc of the program under test fail, to reach the paths taken when memory runs out,
+// and counts the calloc blocks not yet freed, to show that those paths leave none behind.
 #pragma once
 
 namespace failing_calloc {
@@ -7,5 +8,7 @@ namespace failing_calloc {
 void fail_after(int successes);
 // Callocs made so far.
 unsigned count();
+// Blocks from calloc not freed yet.
+unsigned outstanding();
 
 }  // namespace failing_calloc

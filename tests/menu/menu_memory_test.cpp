@@ -50,9 +50,11 @@ TEST_F(MenuMemory, OpenFailingAtAnyAllocationLeavesNothingBehind) {
 
     for (unsigned k = 0; k < allocations; ++k) {
         SCOPED_TRACE(k);
+        const unsigned blocks = failing_calloc::outstanding();
         failing_calloc::fail_after(static_cast<int>(k));
         EXPECT_EQ(open(), 1);
         expect_nothing_left(12, 40);
+        EXPECT_EQ(failing_calloc::outstanding(), blocks);
     }
 }
 
@@ -81,12 +83,14 @@ TEST_F(MenuMemory, PageThatCannotBeOpenedEndsTheMenuWithMinusOne) {
     for (unsigned k = 0; k < allocations; ++k) {
         SCOPED_TRACE(k);
         strcpy(choice, "old");
+        const unsigned blocks = failing_calloc::outstanding();
         ASSERT_EQ(open(), 0);
         fill_first_page(choice);
         failing_calloc::fail_after(static_cast<int>(k));
         EXPECT_EQ(menu_add("e080", choice), -1);
         EXPECT_STREQ(choice, "");
         expect_nothing_left(23, 0);
+        EXPECT_EQ(failing_calloc::outstanding(), blocks);
     }
 }
 

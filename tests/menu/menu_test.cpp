@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,10 @@ struct StatusCase {
     StatusForm only, first, middle, last;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string blanks(int n) {
     return std::string(n, ' ');
 }
@@ -305,6 +310,10 @@ struct PlacementCase {
     int limit_right;  // rightmost column the pointer can reach, -1 without a driver
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Menus 10 rows high from row 1 with cells of 5 (outer 25 wide, interior 23) or the help viewer's shape.
 const PlacementCase placement_cases[] = {
     {"pick_text_moved_left_to_end_at_column_79", 50, 30, 5, 1, pc::Mouse::none, 0, pick_only.c_str(), 28, -1},
@@ -353,6 +362,10 @@ struct HighlightCase {
     int16_t text_attr, selectable, highlight;
 };
 
+void PrintTo(const HighlightCase& c, std::ostream* os) {
+    *os << "text " << std::hex << c.text_attr << (c.selectable ? " selectable" : " not selectable");
+}
+
 class Highlight : public Menu, public ::testing::WithParamInterface<HighlightCase> {};
 
 TEST_P(Highlight, MarksTheWholeCursorCellAndFollowsTheCursor) {
@@ -390,6 +403,10 @@ struct CursorCase {
     std::vector<uint8_t> scans;
     const char* expected;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CursorKeys : public Menu, public ::testing::WithParamInterface<CursorCase> {};
 
@@ -458,6 +475,10 @@ struct MouseCase {
     int16_t key;
     const char* choice;
 };
+
+void PrintTo(const MouseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // With a driver: a press inside the menu counts at once; on the status row only the hot spots do.
 const MouseCase mouse_cases[] = {
