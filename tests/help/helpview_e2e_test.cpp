@@ -2,6 +2,7 @@
 // the keys, another with the mouse, then Q.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,18 +11,24 @@
 
 namespace {
 
-// A press and, a moment later, the release, as a hand makes them.
-void click(e2e::Terminal& term, int row, int col) {
+// A press and, a moment later, the release, as a hand makes them. The program polls the button's state,
+// so it must see the press before the release comes: with a condition, the release waits for what the
+// press brings about.
+void click(e2e::Terminal& term, int row, int col, const std::function<bool()>& pressed = {}) {
     term.type(e2e::mouse_press(0, row, col));
-    term.settle(e2e::Millis(100));
+    if (pressed)
+        EXPECT_TRUE(term.wait_for(pressed)) << term.screen_text();
+    else
+        term.settle(e2e::Millis(300));
     term.type(e2e::mouse_release(0, row, col));
 }
 
 bool menu_shown(const e2e::Terminal& term) {
     return term.row_text(1).find("QOR Library Help") != std::string::npos;
 }
-bool topic_shown(const e2e::Terminal& term) {
-    return term.contains("Press any key to continue");
+// The topic's window is drawn footer first, title next, then the text.
+bool topic_shown(const e2e::Terminal& term, const std::string& name) {
+    return term.contains("Press any key to continue") && term.row_text(0).find(name) != std::string::npos;
 }
 
 TEST(HelpViewTerminal, TopicsOnTheSecondPageByKeysAndByMouse) {
@@ -39,8 +46,7 @@ TEST(HelpViewTerminal, TopicsOnTheSecondPageByKeysAndByMouse) {
     term.type(e2e::key::down);
     term.type(e2e::key::right);
     term.type(e2e::key::enter);
-    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term); })) << term.screen_text();
-    EXPECT_NE(term.row_text(0).find(topics[85]), std::string::npos) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[85]); })) << term.screen_text();
     term.type(" ");
 
     // Mouse: [Next Screen] on the status line (row 23, columns 31 to 43), then the third cell of the
@@ -49,9 +55,7 @@ TEST(HelpViewTerminal, TopicsOnTheSecondPageByKeysAndByMouse) {
         << term.screen_text();
     click(term, 23, 36);
     ASSERT_TRUE(term.wait_for([&] { return term.contains("[Previous Screen]"); })) << term.screen_text();
-    click(term, 4, 6 + 2 * 16 + 4);
-    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term); })) << term.screen_text();
-    EXPECT_NE(term.row_text(0).find(topics[90]), std::string::npos) << term.screen_text();
+    click(term, 4, 6 + 2 * 16 + 4, [&] { return topic_shown(term, topics[90]); });
 
     // A click ends the topic too; then Q.
     click(term, 12, 40);
