@@ -1,0 +1,9 @@
+/* The library's headers compile as C11 with warnings as errors, so C programs can use them. */
+#include "menu.h"
+#include "mouse.h"
+#include "qorwin_version.h"
+#include "screen.h"
+#include "viewer.h"
+#include "window.h"
+
+int qorwin_c_headers_compile(void) { return JUST_CENTRE + SCR_DIRECT + (int)sizeof(ScreenState) + (int)sizeof(MenuPage); }
