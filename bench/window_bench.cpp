@@ -1,6 +1,7 @@
 // Window benchmarks, run in one of three set-ups (one per process, since each owns the terminal):
 //   window_bench [benchmark flags]                the library on the headless machine, and ncurses into
 //                                                 /dev/null: the cost of the drawing alone
+//   window_bench --terminal [benchmark flags]     the library on the terminal machine in a pseudo-terminal
 //   window_bench --ncurses-pty [benchmark flags]  ncurses into the same kind of pseudo-terminal
 // Results go to standard error and, with --benchmark_out, to a JSON file. Bytes sent to the terminal are
 // counted only on the pseudo-terminal.
@@ -96,16 +97,27 @@ void use_utf8_locale() {
 
 void no_show() {}
 
-enum class Setup { headless, ncurses_pty };
+// The terminal machine brings the terminal up to date when the program tests for a key; a key queued
+// beforehand keeps the test from waiting for input, and is then read.
+void show_terminal() {
+    pc::key(' ');
+    pc::key_waiting();
+    pc::read_key();
+}
+
+enum class Setup { headless, terminal, ncurses_pty };
 
 Setup take_setup(int& argc, char** argv) {
     if (argc < 2) return Setup::headless;
     const std::string_view first = argv[1];
     Setup setup = Setup::headless;
-    if (first == "--ncurses-pty")
+    if (first == "--terminal") {
+        setup = Setup::terminal;
+    } else if (first == "--ncurses-pty") {
         setup = Setup::ncurses_pty;
-    else
+    } else {
         return setup;
+    }
     for (int i = 1; i + 1 < argc; ++i)
         argv[i] = argv[i + 1];
     --argc;
@@ -126,6 +138,12 @@ void register_all(Setup setup) {
             setenv("COLUMNS", "80", 1);
             newterm(nullptr, fopen("/dev/null", "w"), fopen("/dev/null", "r"));
             register_ncurses("ncurses_null", nullptr);
+            break;
+        }
+        case Setup::terminal: {
+            static PtyOutput pty;
+            pc::start_terminal(1);
+            register_qorwin("qorwin_terminal", show_terminal, &pty);
             break;
         }
         case Setup::ncurses_pty: {
