@@ -413,8 +413,8 @@ std::vector<Json> pager_keys(const Paths& paths, const Pager& pager, const TextF
         key_json("page down", pager.name, measure_key(term, pager.page_down, pager.page_up, count)));
     results.push_back(
         key_json("one-line scroll", pager.name, measure_key(term, pager.line_down, pager.line_up, count)));
-    results.push_back(key_json("to the end (" + file.name + ")", pager.name,
-                               measure_key(term, pager.to_end, pager.to_start, count)));
+    results.push_back(
+        key_json("to the end", pager.name, measure_key(term, pager.to_end, pager.to_start, count)));
     Json repaint;
     results.push_back(repaint.field("name", "full repaint")
                           .field("program", pager.name)

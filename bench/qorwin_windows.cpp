@@ -1,5 +1,6 @@
 // The scenarios done with the window library, in direct output with and without the retrace wait and in
 // BIOS output.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -147,6 +148,22 @@ void full_screen(benchmark::State& state, Setup setup) {
     finish(state, setup, before, 1, background_only());
 }
 
+// k cells changed and shown per step, rows of them from row 2 on, each step the other letter: what a step
+// sends to the terminal should grow with k, not with the screen.
+void changed_cells(benchmark::State& state, Setup setup) {
+    const auto count = static_cast<int>(state.range(0));
+    const uint64_t before = prepare(setup);
+    char letter = 'a';
+    for (auto _ : state) {
+        letter = letter == 'a' ? 'b' : 'a';
+        for (int done = 0; done < count; done += SCREEN_COLS)
+            scr_repc_at_attr(static_cast<int16_t>(2 + done / SCREEN_COLS), 0, letter,
+                             static_cast<int16_t>(std::min(SCREEN_COLS, count - done)), TEXT_ATTR);
+        setup.show();
+    }
+    finish(state, setup, before, 1, pc::cell(2, 0) == (TEXT_ATTR << 8 | letter));
+}
+
 }  // namespace
 
 void register_qorwin(const std::string& prefix, void (*show)(), Output* output) {
@@ -156,6 +173,14 @@ void register_qorwin(const std::string& prefix, void (*show)(), Output* output) 
         for (const PathName& path : PATHS)
             benchmark::RegisterBenchmark((prefix + "/" + SCENARIOS[i] + "/" + path.name).c_str(), bodies[i],
                                          Setup{path.path, show, output});
+    // Only a terminal has bytes to count.
+    if (output != nullptr)
+        benchmark::RegisterBenchmark((prefix + "/changed_cells/direct").c_str(), changed_cells,
+                                     Setup{Path::direct, show, output})
+            ->Arg(1)
+            ->Arg(10)
+            ->Arg(100)
+            ->Arg(1000);
 }
 
 }  // namespace bench

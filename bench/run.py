@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a release build and writes the table: bench/results.md, bench/results.svg, and the
+same table on standard output.   bench/run.py [BUILD_DIR [--from-raw]]   (scripts/bench builds build-release/)
+
+The raw figures of the run go to BUILD_DIR/bench/raw_results.json; --from-raw writes the table from them again
+without running anything.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import report
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+# Google Benchmark: each figure is the median of a few repetitions, in processor time of the drawing thread,
+# which the other work on a shared machine disturbs far less than the wall clock.
+BENCHMARK_FLAGS = ["--benchmark_repetitions=5", "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"]
+
+SCENARIOS = {
+    "popup": ("bordered 12×50 window opened, 10 lines written, closed", "per run"),
+    "stack": ("10 overlapping windows opened, then closed in reverse", "per window"),
+    "move": ("20×40 window moved one column", "per step"),
+    "full_screen": ("whole screen saved, cleared, put back", "per run"),
+}
+PATHS = {"direct": "direct output", "direct_retrace": "direct, retrace wait", "bios": "BIOS output"}
+
+# Why a goal is missed, as found with callgrind profiles of the programs and strace of the index building.
+REASONS = {
+    "window_e2e": "the terminal machine hands the changed rows to ncurses and lets ncurses' own doupdate write the "
+                  "terminal, so end to end it cannot cost less than ncurses' output alone. On top of that, every "
+                  "store to video memory and every CRT controller write calls FrontEnd::changed(), which reads the "
+                  "clock (several calls per character written), and Display::draw_rows reads all 2000 cells "
+                  "through shown_cell at every refresh, whether they changed or not.",
+    "latency": "the time of a key goes mostly to ncurses' doupdate, to FrontEnd::changed() (a clock read on every "
+               "video store and cursor register write), to scr_sync_hw_cursor (four port writes per character "
+               "written), to Display::draw_rows reading every cell, and in the viewer to reading each line "
+               "through the DOS stream, which is unbuffered and makes a cookie read per byte.",
+    "first_screen": "before the first page the virtual PC powers on its 1.1 MB memory image and the terminal "
+                    "machine starts a painter thread and builds its key tables; less starts with far less.",
+    "to_end": "Ctrl-End must index every line (one 4-byte record per line in the index file, line numbers of 16 "
+              "bits), and each line costs about five system calls: the seek of the index file by 0 before each "
+              "record flushes a 4-byte write, and ftell goes through the DOS stream's cookie; the DOS stream also "
+              "reads byte by byte, about four times slower than a plain buffered stream. less only seeks to the "
+              "end of the file and reads backwards.",
+    "idle": "the selection loop polls for a key and the mouse without pause; the terminal machine rests 10 ms in "
+            "each poll that finds nothing, and each poll compares video memory with what was last shown.",
+    "bytes": "each refresh sends every changed row from its first changed cell to its last.",
+}
+
+
+def run(command, **kwargs):
+    print("running: " + " ".join(os.path.relpath(part, ROOT) if part.startswith(ROOT) else part for part in command),
+          file=sys.stderr, flush=True)
+    return subprocess.run(command, check=True, **kwargs)
+
+
+def window_benchmarks(build, scratch):
+    """Medians of the three set-ups, by benchmark name: processor time (µs), bytes and units per iteration."""
+    results = {}
+    for setup in [[], ["--terminal"], ["--ncurses-pty"]]:
+        out = os.path.join(scratch, "window_bench.json")
+        run([os.path.join(build, "bench", "window_bench")] + setup + BENCHMARK_FLAGS +
+            ["--benchmark_out=" + out, "--benchmark_out_format=json"], stderr=subprocess.DEVNULL)
+        with open(out) as figures:
+            data = json.load(figures)
+        for bench in data["benchmarks"]:
+            if bench.get("aggregate_name") != "median":
+                continue
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[bench["time_unit"]]
+            results[bench["run_name"]] = {
+                "cpu_us": bench["cpu_time"] * scale,
+                "wall_us": bench["real_time"] * scale,
+                "bytes": bench.get("bytes"),
+                "units": bench.get("units", 1),
+            }
+    return results
+
+
+def instruction_count(build):
+    checked = subprocess.run([os.path.join(HERE, "callgrind_check"), build, "--json"], capture_output=True, text=True)
+    print(checked.stdout.splitlines()[0] if checked.stdout else checked.stderr, file=sys.stderr)
+    return json.loads(checked.stdout.splitlines()[-1])
+
+
+def pty_figures(build):
+    out = run([os.path.join(build, "bench", "pty_bench"), build, os.path.join(ROOT, "data"),
+               os.path.join(build, "bench", "files")], capture_output=True, text=True)
+    return json.loads(out.stdout)
+
+
+# ---- Rows of the table ---------------------------------------------------------------------------------------
+
+def row(area, measurement, qorwin, reference="—", ratio=None, goal="—", met=None, reason=None, short=None):
+    """One row of the table; short names it in the chart."""
+    return {"area": area, "measurement": measurement, "qorwin": qorwin, "reference": reference, "ratio": ratio,
+            "goal": goal, "met": met, "reason": reason if met is False else None, "short": short or measurement}
+
+
+def window_rows(windows):
+    rows = []
+    for scenario, (description, unit) in SCENARIOS.items():
+        ncurses_null = windows["ncurses_null/" + scenario]
+        ncurses_pty = windows["ncurses_pty/" + scenario]
+        null_us = ncurses_null["cpu_us"] / ncurses_null["units"]
+        pty_us = ncurses_pty["cpu_us"] / ncurses_pty["units"]
+        pty_bytes = ncurses_pty["bytes"] / ncurses_pty["units"]
+        for path, path_name in PATHS.items():
+            alone = windows[f"qorwin_headless/{scenario}/{path}"]
+            e2e = windows[f"qorwin_terminal/{scenario}/{path}"]
+            alone_us = alone["cpu_us"] / alone["units"]
+            e2e_us = e2e["cpu_us"] / e2e["units"]
+            e2e_bytes = e2e["bytes"] / e2e["units"]
+            title = f"{description}, {path_name} ({unit})"
+            rows.append(row("windows, library alone", title, f"{alone_us:.1f} µs",
+                            f"ncurses+panel → /dev/null {null_us:.1f} µs", alone_us / null_us,
+                            short=f"{scenario}, {path}: library alone"))
+            ratio = e2e_us / pty_us
+            rows.append(row("windows, end to end", title, f"{e2e_us:.0f} µs, {e2e_bytes:.0f} B",
+                            f"ncurses+panel → pty {pty_us:.0f} µs, {pty_bytes:.0f} B (/dev/null {null_us:.0f} µs)",
+                            ratio, "≤ 0.5", ratio <= 0.5, "window_e2e", f"{scenario}, {path}: end to end"))
+    return rows
+
+
+# A changed cell on its own costs a cursor move, the colours and the glyph: about 40 bytes on an xterm.
+BYTES_PER_LONE_CELL = 48
+PROPORTIONAL_GOAL = f"∝ k: ≤ {BYTES_PER_LONE_CELL} B × k, < full"
+
+
+def proportional(bytes_sent, cells, full_repaint):
+    """A change of k cells costs at most what k cells each on its own would, and less than a full repaint."""
+    return bytes_sent <= min(BYTES_PER_LONE_CELL * cells, full_repaint)
+
+
+def key_results(pty):
+    return {(key["program"], key["name"]): key for key in pty["keys"]}
+
+
+def byte_rows(windows, pty):
+    keys = key_results(pty)
+    rows = []
+    demo = pty["windemo_run"]
+    if "error" in demo:
+        rows.append(row("terminal bytes", "whole windemo run", "error: " + demo["error"]))
+    else:
+        rows.append(row("terminal bytes", f"whole windemo run (first screen and {demo['keys']:.0f} keys)",
+                        f"{demo['bytes']:.0f} B", f"first screen alone {demo['first_screen_bytes']:.0f} B"))
+    viewer_full = keys.get(("qorwin viewer", "full repaint"), {}).get("bytes")
+    for k in [1, 10, 100, 1000]:
+        figures = windows.get(f"qorwin_terminal/changed_cells/direct/{k}")
+        if figures and viewer_full:
+            sent = figures["bytes"]
+            rows.append(row("terminal bytes", f"{k} cell{'s' if k > 1 else ''} changed and shown (a run from row 2 on)",
+                            f"{sent:.0f} B ({sent / k:.1f} B/cell)", f"full repaint {viewer_full:.0f} B",
+                            sent / viewer_full, PROPORTIONAL_GOAL, proportional(sent, k, viewer_full), "bytes",
+                            f"bytes: {k} cell{'s' if k > 1 else ''} changed"))
+    for program, name, full_of in [("helpview", "menu arrow", "helpview"), ("helpview", "menu page change", "helpview"),
+                                   ("qorwin viewer", "page down", "qorwin viewer")]:
+        key = keys.get((program, name), {})
+        full = keys.get((full_of, "full repaint"), {}).get("bytes")
+        if "error" in key or not key or not full:
+            rows.append(row("terminal bytes", f"{name} ({program})", "error: " + key.get("error", "not measured")))
+            continue
+        rows.append(row("terminal bytes", f"one {name} key ({program}), {key['cells']:.0f} cells change",
+                        f"{key['bytes']:.0f} B", f"full repaint {full:.0f} B", key["bytes"] / full, PROPORTIONAL_GOAL,
+                        proportional(key["bytes"], key["cells"], full), "bytes", f"bytes: {name} key"))
+    for name, goal, limit in [("page down", "—", None), ("one-line scroll", "≤ 2", 2.0)]:
+        ours, theirs = keys.get(("qorwin viewer", name), {}), keys.get(("less", name), {})
+        if "bytes" not in ours or "bytes" not in theirs:
+            rows.append(row("terminal bytes", f"viewer {name}", "error: " + ours.get("error", theirs.get("error", "?"))))
+            continue
+        ratio = ours["bytes"] / theirs["bytes"]
+        rows.append(row("terminal bytes", f"viewer {name} beside less", f"{ours['bytes']:.0f} B",
+                        f"less {theirs['bytes']:.0f} B", ratio, goal, None if limit is None else ratio <= limit,
+                        "bytes", f"bytes: viewer {name} vs less"))
+    return rows
+
+
+def latency_rows(pty):
+    keys = key_results(pty)
+    rows = []
+    pairs = [
+        ("menu arrow key (helpview)", ("helpview", "menu arrow"), ("less", "one-line scroll"), "less Down"),
+        ("menu page change, PgDn (helpview)", ("helpview", "menu page change"), ("less", "page down"), "less PgDn"),
+        ("viewer PgDn", ("qorwin viewer", "page down"), ("less", "page down"), "less PgDn"),
+        ("viewer Down (one-line scroll)", ("qorwin viewer", "one-line scroll"), ("less", "one-line scroll"),
+         "less Down"),
+        ("viewer Ctrl-End, file already indexed", ("qorwin viewer", "to the end"), ("less", "to the end"), "less G"),
+    ]
+    for title, ours_key, theirs_key, their_name in pairs:
+        ours, theirs = keys.get(ours_key, {}), keys.get(theirs_key, {})
+        if "median_ms" not in ours or "median_ms" not in theirs:
+            rows.append(row("key to screen", title, "error: " + ours.get("error", theirs.get("error", "?"))))
+            continue
+        ratio = ours["median_ms"] / theirs["median_ms"]
+        rows.append(row("key to screen", f"{title}, median / p99 of {ours['keys']:.0f} keys",
+                        f"{ours['median_ms']:.2f} / {ours['p99_ms']:.2f} ms",
+                        f"{their_name} {theirs['median_ms']:.2f} / {theirs['p99_ms']:.2f} ms", ratio, "≤ 1",
+                        ratio <= 1, "latency", "latency: " + title))
+    return rows
+
+
+def file_rows(pty):
+    by = {(entry["program"], entry["file"]): entry for entry in pty["files"]}
+    files = sorted({entry["file"] for entry in pty["files"]}, key=lambda name: [e["file"] for e in pty["files"]].index(name))
+    rows = []
+    for name in files:
+        ours, theirs = by.get(("qorwin viewer", name), {}), by.get(("less", name), {})
+        if "error" in ours or "error" in theirs:
+            rows.append(row("viewer beside less", name, "error: " + ours.get("error", theirs.get("error", "?"))))
+            continue
+        short = ours["last_line_shown"] < ours["lines"]
+        end_note = f" (line {ours['last_line_shown']:.0f} of {ours['lines']:.0f}: 16-bit line numbers)" if short else ""
+        for label, field, reason in [("time to first screen", "first_screen_ms", "first_screen"),
+                                     ("time to the end", "end_ms", "to_end")]:
+            ratio = ours[field] / theirs[field]
+            rows.append(row("viewer beside less", f"{label}, {name}{end_note if field == 'end_ms' else ''}",
+                            f"{ours[field]:.1f} ms", f"less {theirs[field]:.1f} ms", ratio, "≤ 1", ratio <= 1, reason,
+                            f"{label}, {name}"))
+        rows.append(row("viewer beside less", f"peak memory (RSS), {name}", f"{ours['peak_rss_kib']:.0f} KiB",
+                        f"less {theirs['peak_rss_kib']:.0f} KiB", ours["peak_rss_kib"] / theirs["peak_rss_kib"]))
+    viewer = [by[("qorwin viewer", name)]["peak_rss_kib"] for name in files
+              if "peak_rss_kib" in by.get(("qorwin viewer", name), {})]
+    if len(viewer) > 1:
+        growth = max(viewer) / min(viewer)
+        rows.append(row("viewer beside less", "viewer memory, largest ÷ smallest over the files",
+                        f"{min(viewer):.0f}–{max(viewer):.0f} KiB", "—", growth, "flat (≤ 1.1)", growth <= 1.1))
+    return rows
+
+
+def idle_rows(pty):
+    rows = []
+    for entry in pty["idle"]:
+        if "error" in entry:
+            rows.append(row("idle", entry["name"], "error: " + entry["error"]))
+            continue
+        percent = entry["percent_of_core"]
+        rows.append(row("idle", f"{entry['name']}, left alone {entry['seconds']:.0f} s", f"{percent:.2f}% of a core",
+                        "—", None, "< 0.5%", percent < 0.5, "idle"))
+    return rows
+
+
+def instruction_rows(counted):
+    return [row("instructions", "whole windemo run, headless (callgrind)", f"{counted['instructions']:,}",
+                f"baseline {counted['baseline']:,}", counted["ratio"], "≤ 1.10", counted["passed"],
+                short="instructions: windemo run vs baseline")]
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-release"))
+    raw_path = os.path.join(build, "bench", "raw_results.json")
+    if "--from-raw" in sys.argv:
+        with open(raw_path) as raw:
+            figures = json.load(raw)
+        windows, counted, pty = figures["windows"], figures["instructions"], figures["pty"]
+    else:
+        with tempfile.TemporaryDirectory() as scratch:
+            windows = window_benchmarks(build, scratch)
+        counted = instruction_count(build)
+        pty = pty_figures(build)
+        with open(raw_path, "w") as raw:
+            json.dump({"windows": windows, "instructions": counted, "pty": pty}, raw, indent=1)
+    rows = (window_rows(windows) + byte_rows(windows, pty) + latency_rows(pty) + file_rows(pty) + idle_rows(pty) +
+            instruction_rows(counted))
+    context = report.machine_context()
+    print(report.console_table(rows))
+    report.write_markdown(os.path.join(HERE, "results.md"), rows, REASONS, context)
+    report.write_svg(os.path.join(HERE, "results.svg"), rows)
+    print(f"\nwritten: bench/results.md, bench/results.svg ({context})", file=sys.stderr)
+    return 0 if counted["passed"] else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
