@@ -71,15 +71,35 @@ def closing_note(rows, reasons):
 
 def write_markdown(path, rows, reasons, context):
     with open(path, "w") as out:
-        out.write("# Benchmark results\n\n"
-                  f"Measured by `scripts/bench` ({context}). Times of the window scenarios are processor time of the "
-                  "drawing thread (median of 5 repetitions); key-to-screen times, times to a screen and idle time "
-                  "are wall-clock on a pseudo-terminal read by a libvterm emulator, so other work on the machine "
-                  "shows in them, most in the 99th percentiles. \"End to end\" rows draw through the terminal "
-                  "machine into a pseudo-terminal and are compared with ncurses and its panel library writing to "
-                  "the same kind of pseudo-terminal. less runs with -S (long lines cut, as the viewer shows them).\n\n"
-                  "![qorwin ÷ reference, every measured row](results.svg)\n\n")
-        out.write(markdown_table(rows) + "\n\n## Closing note\n\n" + closing_note(rows, reasons) + "\n")
+        out.write("# Benchmark results\n\n" + results_text(rows, reasons, context, "results.svg"))
+
+
+def results_text(rows, reasons, context, chart):
+    return (f"Measured by `scripts/bench` ({context}). Times of the window scenarios are processor time of the "
+            "drawing thread (median of all repetitions of 3 rounds). Key-to-screen times, times to a screen and idle time are "
+            "wall-clock on a pseudo-terminal read by a libvterm emulator, from writing the key until the emulator "
+            "shows every row the key changes (its processing and the check of its screen count for both "
+            "programs alike); other work on the machine shows in them, most in the 99th percentiles. \"End to "
+            "end\" rows draw through the terminal machine into a pseudo-terminal and are compared with ncurses "
+            "and its panel library writing to the same kind of pseudo-terminal. less runs with -S (long lines "
+            "cut, as the viewer shows them).\n\n"
+            f"![qorwin ÷ reference, every measured row]({chart})\n\n" + markdown_table(rows) +
+            "\n\n### Closing note\n\n" + closing_note(rows, reasons) + "\n")
+
+BEGIN, END = "<!-- bench results: begin -->", "<!-- bench results: end -->"
+
+
+def update_readme(path, rows, reasons, context):
+    """Puts the results between the two markers of the README, if it has them; returns whether it did."""
+    with open(path) as readme:
+        text = readme.read()
+    if BEGIN not in text or END not in text:
+        return False
+    head, rest = text.split(BEGIN, 1)
+    tail = rest.split(END, 1)[1]
+    with open(path, "w") as readme:
+        readme.write(head + BEGIN + "\n" + results_text(rows, reasons, context, "bench/results.svg") + END + tail)
+    return True
 
 
 # ---- SVG chart: one bar per row that has a ratio, on a logarithmic scale -----------------------------------

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Runs every benchmark of a release build and writes the table: bench/results.md, bench/results.svg, and the
-same table on standard output.   bench/run.py [BUILD_DIR [--from-raw]]   (scripts/bench builds build-release/)
+"""Runs every benchmark of a release build and writes the table: bench/results.md, bench/results.svg, the
+README's results between its two bench markers (when it has them), and the table on standard output.   bench/run.py [BUILD_DIR [--from-raw]]   (scripts/bench builds build-release/)
 
 The raw figures of the run go to BUILD_DIR/bench/raw_results.json; --from-raw writes the table from them again
 without running anything.
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -16,9 +17,11 @@ import report
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# Google Benchmark: each figure is the median of a few repetitions, in processor time of the drawing thread,
-# which the other work on a shared machine disturbs far less than the wall clock.
-BENCHMARK_FLAGS = ["--benchmark_repetitions=5", "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"]
+# Google Benchmark: the three set-ups run in turns, a few rounds of a few repetitions each, so that a change
+# in the machine's load falls on all of them alike; each figure is the median of all repetitions, in processor
+# time of the drawing thread, which the other work on a shared machine disturbs far less than the wall clock.
+ROUNDS = 3
+BENCHMARK_FLAGS = ["--benchmark_repetitions=3", "--benchmark_min_time=0.2"]
 
 SCENARIOS = {
     "popup": ("bordered 12×50 window opened, 10 lines written, closed", "per run"),
@@ -59,24 +62,27 @@ def run(command, **kwargs):
 
 
 def window_benchmarks(build, scratch):
-    """Medians of the three set-ups, by benchmark name: processor time (µs), bytes and units per iteration."""
+    """Medians over every repetition of the set-ups, by benchmark name: processor time (µs), bytes and units."""
+    repetitions = {}
+    for _ in range(ROUNDS):
+        for setup in [[], ["--terminal"], ["--ncurses-pty"]]:
+            out = os.path.join(scratch, "window_bench.json")
+            run([os.path.join(build, "bench", "window_bench")] + setup + BENCHMARK_FLAGS +
+                ["--benchmark_out=" + out, "--benchmark_out_format=json"], stderr=subprocess.DEVNULL)
+            with open(out) as figures:
+                for bench in json.load(figures)["benchmarks"]:
+                    if bench["run_type"] == "iteration":
+                        repetitions.setdefault(bench["run_name"], []).append(bench)
     results = {}
-    for setup in [[], ["--terminal"], ["--ncurses-pty"]]:
-        out = os.path.join(scratch, "window_bench.json")
-        run([os.path.join(build, "bench", "window_bench")] + setup + BENCHMARK_FLAGS +
-            ["--benchmark_out=" + out, "--benchmark_out_format=json"], stderr=subprocess.DEVNULL)
-        with open(out) as figures:
-            data = json.load(figures)
-        for bench in data["benchmarks"]:
-            if bench.get("aggregate_name") != "median":
-                continue
-            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[bench["time_unit"]]
-            results[bench["run_name"]] = {
-                "cpu_us": bench["cpu_time"] * scale,
-                "wall_us": bench["real_time"] * scale,
-                "bytes": bench.get("bytes"),
-                "units": bench.get("units", 1),
-            }
+    for name, runs in repetitions.items():
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[runs[0]["time_unit"]]
+        results[name] = {
+            "cpu_us": statistics.median(bench["cpu_time"] for bench in runs) * scale,
+            "wall_us": statistics.median(bench["real_time"] for bench in runs) * scale,
+            "bytes": statistics.median(bench["bytes"] for bench in runs) if "bytes" in runs[0] else None,
+            "units": runs[0].get("units", 1),
+            "repetitions": len(runs),
+        }
     return results
 
 
@@ -255,21 +261,24 @@ def main():
     if "--from-raw" in sys.argv:
         with open(raw_path) as raw:
             figures = json.load(raw)
-        windows, counted, pty = figures["windows"], figures["instructions"], figures["pty"]
+        windows, counted, pty, context = figures["windows"], figures["instructions"], figures["pty"], figures["context"]
     else:
         with tempfile.TemporaryDirectory() as scratch:
             windows = window_benchmarks(build, scratch)
         counted = instruction_count(build)
         pty = pty_figures(build)
+        context = report.machine_context()
         with open(raw_path, "w") as raw:
-            json.dump({"windows": windows, "instructions": counted, "pty": pty}, raw, indent=1)
+            json.dump({"windows": windows, "instructions": counted, "pty": pty, "context": context}, raw, indent=1)
     rows = (window_rows(windows) + byte_rows(windows, pty) + latency_rows(pty) + file_rows(pty) + idle_rows(pty) +
             instruction_rows(counted))
-    context = report.machine_context()
     print(report.console_table(rows))
     report.write_markdown(os.path.join(HERE, "results.md"), rows, REASONS, context)
     report.write_svg(os.path.join(HERE, "results.svg"), rows)
-    print(f"\nwritten: bench/results.md, bench/results.svg ({context})", file=sys.stderr)
+    written = "bench/results.md, bench/results.svg"
+    if report.update_readme(os.path.join(ROOT, "README.md"), rows, REASONS, context):
+        written += ", the results in README.md"
+    print(f"\nwritten: {written} ({context})", file=sys.stderr)
     return 0 if counted["passed"] else 1
 
 
