@@ -40,13 +40,46 @@ int16_t end_of_file(int16_t slot) {
 }
 
 // Index records are 4-byte little-endian offsets; record n lies at byte n * 4.
-bool write_record(uint16_t record, long offset) {
+void encode_record(uint8_t* bytes, long offset) {
     const auto value = static_cast<uint32_t>(offset);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    // The flush makes a full disk show here, before the record is counted as written.
-    return offset >= 0 && fseek(view_index_file, static_cast<long>(record) * 4, SEEK_SET) == 0 &&
-           fwrite(bytes, 1, 4, view_index_file) == 4 && fflush(view_index_file) == 0;
+    bytes[0] = static_cast<uint8_t>(value);
+    bytes[1] = static_cast<uint8_t>(value >> 8);
+    bytes[2] = static_cast<uint8_t>(value >> 16);
+    bytes[3] = static_cast<uint8_t>(value >> 24);
+}
+
+// The flush makes a full disk show here, before the records are counted as written.
+bool write_records(uint16_t first, const uint8_t* bytes, uint16_t count) {
+    return fseek(view_index_file, static_cast<long>(first) * 4, SEEK_SET) == 0 &&
+           fwrite(bytes, 4, count, view_index_file) == count && fflush(view_index_file) == 0;
+}
+
+// Records of lines found while extending the index, written as one block with one flush: a record per
+// line would cost a seek and a flush per line. The block is bounded, so memory does not grow with the file.
+constexpr uint16_t BATCH_RECORDS = 1024;
+uint8_t pending_bytes[BATCH_RECORDS * 4];
+uint16_t pending_records;
+
+void queue_record(long offset) {
+    encode_record(pending_bytes + 4 * pending_records, offset);
+    pending_records++;
+}
+
+// Writes the queued records after record view_indexed and counts the lines whose records reached the
+// file. A block that fails is written again record by record, so that view_indexed stops just before the
+// first record lost, as if each had been flushed on its own. Returns whether all were written.
+bool commit_records() {
+    const uint16_t count = pending_records;
+    pending_records = 0;
+    if (write_records(static_cast<uint16_t>(view_indexed + 1), pending_bytes, count)) {
+        view_indexed = static_cast<uint16_t>(view_indexed + count);
+        return true;
+    }
+    for (uint16_t i = 0; i < count; i++) {
+        if (!write_records(static_cast<uint16_t>(view_indexed + 1), pending_bytes + 4 * i, 1)) return false;
+        view_indexed++;
+    }
+    return true;
 }
 
 bool read_record(uint16_t record, long* offset) {
@@ -101,7 +134,10 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
     // 1. Begin the index: records 0 and 1 both hold the start of the file.
     if (view_indexed == 0) {
         const long start = ftell(stream);
-        if (!write_record(0, start) || !write_record(1, start)) return line_lost(slot);
+        uint8_t bytes[8];
+        encode_record(bytes, start);
+        encode_record(bytes + 4, start);
+        if (start < 0 || !write_records(0, bytes, 2)) return line_lost(slot);
         view_indexed = 1;
     }
     if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
@@ -109,13 +145,27 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
         // 2. The line's start is known.
         if (!seek_line(stream, line)) return line_lost(slot);
     } else {
-        // 3. Extend the index from the last line recorded up to the line asked for.
+        // 3. Extend the index from the last line recorded up to the line asked for. `found` counts the
+        // lines whose start is known, recorded or queued; view_indexed counts only those recorded.
         if (!seek_line(stream, view_indexed)) return line_lost(slot);
-        while (view_indexed < line) {
-            if (ends_file(read_piece(stream))) return end_of_file(slot);
-            if (!write_record(static_cast<uint16_t>(view_indexed + 1), ftell(stream))) return line_lost(slot);
-            view_indexed++;
-            if (view_indexed == LINE_LIMIT) return end_of_file(slot);
+        uint16_t found = view_indexed;
+        while (found < line) {
+            if (ends_file(read_piece(stream))) {
+                // The end counts only once every line before it is recorded.
+                if (!commit_records()) return line_lost(slot);
+                return end_of_file(slot);
+            }
+            const long next = ftell(stream);
+            if (next < 0) {
+                commit_records();
+                return line_lost(slot);
+            }
+            queue_record(next);
+            found++;
+            if ((pending_records == BATCH_RECORDS || found == line || found == LINE_LIMIT) &&
+                !commit_records())
+                return line_lost(slot);
+            if (found == LINE_LIMIT) return end_of_file(slot);
         }
     }
     // 4.

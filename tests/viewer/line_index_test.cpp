@@ -328,4 +328,29 @@ TEST_F(LineIndex, IndexFileThatFillsUpNeverShowsAWrongLine) {
     view_index_file = nullptr;
 }
 
+TEST_F(LineIndex, JumpThatFillsTheIndexFileKeepsTheRecordsThatFit) {
+    std::string text;
+    for (int i = 1; i <= 3000; i++)
+        text += "l" + std::to_string(i) + "\n";
+    open_file(text);
+    fclose(view_index_file);
+    // Room for records 0 to 1500: the jump's records go out in blocks, and the block that fails is
+    // written record by record until the disk is full.
+    std::vector<char> memory(1501 * 4);
+    view_index_file = fmemopen(memory.data(), memory.size(), "w+b");
+    ASSERT_NE(view_index_file, nullptr);
+    EXPECT_EQ(view_line(stream, 2500, 0), 1);
+    EXPECT_EQ(slot(0), std::nullopt);
+    EXPECT_EQ(view_indexed, 1500);
+    EXPECT_EQ(view_end_line, 0);
+    EXPECT_EQ(line(1500), "l1500");
+    EXPECT_EQ(line(1501), std::nullopt);
+    EXPECT_EQ(line(1), "l1");
+    // Nor does the end of the file count when its record cannot be written.
+    EXPECT_EQ(view_line(stream, 65535, -1), 1);
+    EXPECT_EQ(view_end_line, 0);
+    fclose(view_index_file);
+    view_index_file = nullptr;
+}
+
 }  // namespace
