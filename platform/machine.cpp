@@ -86,6 +86,11 @@ Crtc* crtc_of(uint16_t port) {
 
 }  // namespace
 
+std::recursive_mutex& machine_lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 Machine& machine() {
     if (!current) power_on(Config{});
     return *current;
@@ -135,6 +140,7 @@ void notify_changed() {
 // ---- Interrupts -----------------------------------------------------------------------------------------
 
 void int86(uint8_t vector, Regs& regs) {
+    const MachineLock lock(machine_lock());
     const uint8_t function = vector == 0x33 ? lo(regs.ax) : hi(regs.ax);
     ++machine().calls[make_word(vector, function)];
     switch (vector) {
@@ -178,6 +184,7 @@ uint8_t inb(uint16_t port) {
 }
 
 void outb(uint16_t port, uint8_t value) {
+    const MachineLock lock(machine_lock());
     Crtc* crtc = crtc_of(port);
     if (crtc == nullptr) return;
     if (port == MONO_INDEX || port == COLOUR_INDEX) {
@@ -204,14 +211,17 @@ uint16_t peekw(uint16_t seg, uint16_t off) {
 }
 
 void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
+    const MachineLock lock(machine_lock());
     if (store_byte(seg, off, value)) notify_changed();
 }
 
 void pokew(uint16_t seg, uint16_t off, uint16_t value) {
+    const MachineLock lock(machine_lock());
     if (store_word(seg, off, value)) notify_changed();
 }
 
 void fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
+    const MachineLock lock(machine_lock());
     bool video = false;
     for (uint16_t i = 0; i < count; ++i)
         video |= store_word(seg, static_cast<uint16_t>(off + 2 * i), value);
@@ -224,6 +234,7 @@ void read_words(uint16_t seg, uint16_t off, uint16_t* dest, uint16_t count) {
 }
 
 void write_words(uint16_t seg, uint16_t off, const uint16_t* src, uint16_t count) {
+    const MachineLock lock(machine_lock());
     bool video = false;
     for (uint16_t i = 0; i < count; ++i)
         video |= store_word(seg, static_cast<uint16_t>(off + 2 * i), src[i]);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "hw.h"
 #include "pc.h"
@@ -70,8 +71,8 @@ struct FrontEnd {
     // screen up to date and move what the user did into the machine's input queue; with wait, block
     // until at least one event is queued.
     virtual void pump(bool wait) = 0;
-    // Video memory, a cursor register or the pointer changed: the front end may show it now or later
-    // (at most every 1/30 s while the program writes without reading input).
+    // Video memory, a cursor register or the pointer changed (the machine lock is held): the front end may
+    // show it now or later (at most every 1/30 s while the program writes without reading input).
     virtual void changed() = 0;
     // A key test or mouse status read found nothing queued: the front end may wait a few milliseconds for
     // input, so that a program polling without pause costs next to nothing.
@@ -95,6 +96,13 @@ struct Machine {
     std::function<void()> key_read_hook;
     std::unique_ptr<FrontEnd> front_end;  // null when headless
 };
+
+// What the screen shows (video memory, the CRT controllers, the cursor type, the mouse driver) belongs to
+// the program's thread; the terminal's painter shows it while the program goes on computing. Both touch it
+// only with this lock held. Recursive: the BIOS and the driver call the memory routines and the front end
+// with it held.
+std::recursive_mutex& machine_lock();
+using MachineLock = std::lock_guard<std::recursive_mutex>;
 
 // The machine in use; powered on with the default configuration if nothing started one.
 Machine& machine();

@@ -98,6 +98,7 @@ bool is_status_read(uint8_t function) {
 }  // namespace
 
 void apply_mouse_event(const InputEvent& event) {
+    const MachineLock lock(machine_lock());
     MouseDriver& mouse = machine().mouse;
     mouse.x = event.x;
     mouse.y = event.y;

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "machine.h"
@@ -37,9 +36,9 @@ constexpr int ESCAPE_DELAY_MS = 25;
 // that a program polling without pause leaves the processor nearly idle.
 constexpr int IDLE_WAIT_MS = 10;
 
-// ncurses and the display serve one thread at a time: the program's, or the painter's, which shows output
-// that the program left unshown when it went on computing without input (a notice drawn before a long
-// search). The painter only reads the machine.
+// ncurses, the display and the machine serve one thread at a time, the one holding the machine lock: the
+// program's, or the painter's, which shows output that the program left unshown when it went on computing
+// without input (a notice drawn before a long search). The painter only reads the machine.
 class TerminalFrontEnd final : public FrontEnd {
   public:
     explicit TerminalFrontEnd(bool colour) : display_(colour) {
@@ -58,34 +57,31 @@ class TerminalFrontEnd final : public FrontEnd {
 
     void pump(bool wait) override {
         {
-            const std::lock_guard lock(mutex_);
+            const MachineLock lock(machine_lock());
             refresh();
             read_input();
         }
         while (wait && machine().input.empty()) {
             wait_for_input(-1);
-            const std::lock_guard lock(mutex_);
+            const MachineLock lock(machine_lock());
             refresh();
             read_input();
         }
     }
 
+    // The machine lock is held, so the painter is waiting, not about to look.
     void changed() override {
         if (Clock::now() - last_refresh() >= REFRESH_INTERVAL) {
-            const std::lock_guard lock(mutex_);
             refresh();
         } else {
             refresh_pending_ = true;
-            if (!painter_scheduled_.exchange(true)) {
-                const std::lock_guard lock(mutex_);  // the painter is waiting, not about to
-                wake_.notify_one();
-            }
+            if (!painter_scheduled_.exchange(true)) wake_.notify_one();
         }
     }
 
     void idle() override {
         if (!wait_for_input(IDLE_WAIT_MS)) return;
-        const std::lock_guard lock(mutex_);
+        const MachineLock lock(machine_lock());
         refresh();
         read_input();
     }
@@ -98,14 +94,14 @@ class TerminalFrontEnd final : public FrontEnd {
     // The last screen shown, the terminal put back.
     void end() {
         stop_painter();
-        const std::lock_guard lock(mutex_);
+        const MachineLock lock(machine_lock());
         if (ended_) return;
         ended_ = true;
         refresh();
         term::leave_terminal();
     }
 
-    // With the mutex held.
+    // With the machine lock held.
     void refresh() {
         refresh_pending_ = false;
         if (term::take_resize()) {
@@ -139,7 +135,7 @@ class TerminalFrontEnd final : public FrontEnd {
     // The painter: when output is left unshown, show it once the refresh interval has passed, unless the
     // program has shown it meanwhile. Output left after the check schedules the painter again.
     void paint_when_due() {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(machine_lock());
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || painter_scheduled_; });
             if (wake_.wait_until(lock, last_refresh() + REFRESH_INTERVAL, [this] { return stopping_; }))
@@ -151,7 +147,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     void stop_painter() {
         {
-            const std::lock_guard lock(mutex_);
+            const MachineLock lock(machine_lock());
             stopping_ = true;
         }
         wake_.notify_one();
@@ -160,8 +156,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     term::Display display_;
     term::InputDecoder input_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
     std::thread painter_;
     bool stopping_ = false, ended_ = false;
     std::atomic<bool> refresh_pending_ = false;    // output not yet shown
