@@ -1,6 +1,8 @@
 // DOS streams on a system without text mode: a stream opened by dos_fopen is a cookie stream over the
 // file as stored. In text mode its reads turn CR LF into LF; positions stay byte offsets of the stored
 // file, so ftell and fseek agree in both modes.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -48,9 +50,12 @@ ssize_t write_untranslated(void* cookie, const char* buffer, size_t size) {
     return written == 0 && size > 0 ? -1 : static_cast<ssize_t>(written);
 }
 
+// A seek drops what was read ahead (fflush), so that the reads after it see the file as it is now, also
+// when it has changed since; a mere tell (ftell) keeps it.
 int seek_stored(void* cookie, off64_t* offset, int whence) {
     DosFile& file = *static_cast<DosFile*>(cookie);
-    if (fseeko(file.stored, *offset, whence) != 0) return -1;
+    const bool tell = whence == SEEK_CUR && *offset == 0;
+    if ((!tell && fflush(file.stored) != 0) || fseeko(file.stored, *offset, whence) != 0) return -1;
     *offset = ftello(file.stored);
     return *offset < 0 ? -1 : 0;
 }
@@ -71,6 +76,13 @@ FILE* dos_fopen(const char* path, const char* mode) {
         if (*c != 't') stored_mode += *c;
     FILE* stored = fopen(path, stored_mode.c_str());
     if (stored == nullptr) return nullptr;
+    // DOS opens no directory as a file (Linux would, and fail each read).
+    struct stat status;
+    if (fstat(fileno(stored), &status) == 0 && S_ISDIR(status.st_mode)) {
+        fclose(stored);
+        errno = EISDIR;
+        return nullptr;
+    }
     auto* file = new DosFile{stored, nullptr, std::strchr(mode, 'b') == nullptr};
     FILE* stream = fopencookie(file, stored_mode.c_str(),
                                {read_translated, write_untranslated, seek_stored, close_stored});
