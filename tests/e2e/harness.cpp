@@ -100,9 +100,22 @@ struct Callbacks {
             case VTERM_PROP_MOUSE:
                 term.mouse_mode_ = value->number;
                 break;
+            case VTERM_PROP_REVERSE:
+                term.reverse_video_ = value->boolean != 0;
+                break;
+            case VTERM_PROP_TITLE:
+                term.title_ = value->string;
+                break;
+            case VTERM_PROP_ICONNAME:
+                term.icon_name_ = value->string;
+                break;
             default:
                 break;
         }
+        return 1;
+    }
+    static int bell(void* user) {
+        ++static_cast<Terminal*>(user)->bells_;
         return 1;
     }
     // The emulator's answers to the program's queries go back to it.
@@ -117,8 +130,8 @@ Terminal::Terminal(std::vector<std::string> argv, Options options)
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, &Callbacks::output, this);
     screen_ = vterm_obtain_screen(vt_);
-    static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, &Callbacks::settermprop,
-                                                   nullptr, nullptr, nullptr, nullptr};
+    static const VTermScreenCallbacks callbacks = {
+        nullptr, nullptr, nullptr, &Callbacks::settermprop, &Callbacks::bell, nullptr, nullptr, nullptr};
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);

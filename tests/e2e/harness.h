@@ -118,6 +118,11 @@ class Terminal {
     bool mouse_tracking() const { return mouse_mode_ != 0; }  // any of 1000, 1002, 1003
     int mouse_mode() const { return mouse_mode_; }            // libvterm's: 0 none, 1 click, 2 drag, 3 move
     bool alternate_screen() const { return alt_screen_; }
+    bool reverse_video() const { return reverse_video_; }  // the whole screen reversed (CSI ? 5 h)
+    // The window title and icon name the output last set (OSC 0, 1, 2), empty if never; bells rung.
+    const std::string& title() const { return title_; }
+    const std::string& icon_name() const { return icon_name_; }
+    int bells() const { return bells_; }
     // The last setting of DEC private mode n (CSI ? n h / l) in the output: true set, false reset,
     // nullopt never touched. E.g. 1 cursor keys, 25 cursor visible, 1006 SGR mouse reports.
     std::optional<bool> dec_mode(int n) const;
@@ -136,8 +141,10 @@ class Terminal {
     std::optional<int> status_;
     int rows_, cols_;
     std::string output_;
-    bool cursor_visible_ = true, alt_screen_ = false;
+    bool cursor_visible_ = true, alt_screen_ = false, reverse_video_ = false;
     int mouse_mode_ = 0;
+    std::string title_, icon_name_;
+    int bells_ = 0;
 };
 
 }  // namespace e2e
