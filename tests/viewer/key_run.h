@@ -68,12 +68,24 @@ struct KeyRun {
     Screen after{};                  // the screen when the run returned
 };
 
-// Queues the keys, runs body and collects the screens. A key that was never read has no screen.
-inline KeyRun run_with_keys(const std::vector<Key>& keys, const std::function<void()>& body) {
+// Queues the keys, runs body and collects the screens. A key that was never read has no screen. When the
+// program reads the first code of key k, before_key(k) runs after the screen is taken (to change a file the
+// program reads, say).
+inline KeyRun run_with_keys(const std::vector<Key>& keys, const std::function<void()>& body,
+                            const std::function<void(size_t)>& before_key = {}) {
     std::vector<Screen> reads;
-    for (const Key& key : keys)
-        key.extended ? pc::extended_key(key.code) : pc::key(key.code);
-    pc::on_key_read([&reads] { reads.push_back(grab_screen()); });
+    std::vector<size_t> first_read_of_key;  // by read: the key whose first code it reads, or keys.size()
+    for (size_t k = 0; k < keys.size(); k++) {
+        keys[k].extended ? pc::extended_key(keys[k].code) : pc::key(keys[k].code);
+        first_read_of_key.push_back(k);
+        if (keys[k].extended) first_read_of_key.push_back(keys.size());
+    }
+    pc::on_key_read([&] {
+        reads.push_back(grab_screen());
+        const size_t read = reads.size() - 1;
+        if (before_key && read < first_read_of_key.size() && first_read_of_key[read] < keys.size())
+            before_key(first_read_of_key[read]);
+    });
     body();
     pc::on_key_read(nullptr);
     KeyRun run;
