@@ -1,0 +1,97 @@
+// Files that try to drive the terminal or to trip the readers: escape sequences, control bytes, very long
+// lines, binaries. Shared by the headless and the end-to-end tests of hostile files.
+#pragma once
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace hostile {
+
+// Sequences a terminal would obey: the window title and icon name (OSC 0 and 2, ended by BEL or by ST),
+// clear screen and cursor home, the alternate screen, mouse reports, bracketed paste, the whole screen
+// reversed, a colour, a full reset, the bell, and CSI as one C1 byte (9Bh).
+inline const std::string TITLE_BEL = "\x1b]0;pwned\x07";
+inline const std::string TITLE_ST = "\x1b]2;owned\x1b\\";
+inline const std::string CLEAR = "\x1b[2J\x1b[H";
+inline const std::string ALTERNATE = "\x1b[?1049h";
+inline const std::string MOUSE = "\x1b[?1000h\x1b[?1003h";
+inline const std::string PASTE = "\x1b[?2004h";
+inline const std::string REVERSE = "\x1b[?5h";
+inline const std::string RED = "\x1b[31;41m";
+inline const std::string RESET =
+    "\x1b"
+    "c";
+inline const std::string BELL = "\x07\x07";
+inline const std::string C1_CLEAR =
+    "\x9b"
+    "2J";
+
+// One line of each, then all of them on one line.
+inline std::string escape_lines() {
+    const std::string all =
+        TITLE_BEL + TITLE_ST + CLEAR + ALTERNATE + MOUSE + PASTE + REVERSE + RED + RESET + BELL + C1_CLEAR;
+    return TITLE_BEL + " title\n" + TITLE_ST + " title\n" + CLEAR + " cleared\n" + ALTERNATE +
+           " alternate\n" + MOUSE + " mouse\n" + PASTE + " paste\n" + REVERSE + " reverse\n" + RED + "red\n" +
+           RESET + " reset\n" + BELL + " bell\n" + C1_CLEAR + " c1\n" + all + "\n";
+}
+
+// The bytes of a file, or empty if it cannot be read.
+inline std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An executable of the system, as bytes.
+inline std::string binary_executable() {
+    return file_bytes("/bin/true");
+}
+
+// count bytes of digits and letters in turn, with a marker every 1,000 bytes, and no newline.
+inline std::string long_line(size_t count) {
+    std::string line;
+    for (size_t i = 0; i < count; ++i)
+        line += i % 1000 == 0 ? '#' : "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
+    return line;
+}
+
+// Runs body in a child process that may not read what only its owner may read: as root (tests run as root
+// in CI, where permissions stop nothing) the child gives up root for nobody. Returns what body returned,
+// or a note of what went wrong.
+inline std::string run_unprivileged(const std::function<std::string()>& body) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(out[0]);
+        constexpr uid_t NOBODY = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+            _exit(2);
+        const std::string result = body();
+        const ssize_t written = write(out[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 3);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::ostringstream note;
+        note << "child failed, status " << status;
+        return note.str();
+    }
+    return result;
+}
+
+}  // namespace hostile
