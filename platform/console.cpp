@@ -23,9 +23,22 @@ void write_all(const std::string& text) {
     }
 }
 
-bool take_mouse_event(Machine& m) {
+// An event that lets a button up waits while no status read (INT 33h 03h, 05h, 06h) has seen that button
+// down: a press and its release that arrive together (one terminal read, or queued back to back) would
+// otherwise both pass before a program that polls the buttons' state looks, and the click would be lost.
+// A program that never reads the state gets the event after this many calls.
+constexpr unsigned RELEASE_HOLD_CALLS = 100;
+
+bool release_waits(MouseDriver& mouse, const InputEvent& event) {
+    if ((mouse.unseen_presses & ~event.buttons) == 0) return false;
+    return ++mouse.release_held_calls <= RELEASE_HOLD_CALLS;
+}
+
+// A program waiting in a key read polls nothing: it takes every mouse event ahead of the key.
+bool take_mouse_event(Machine& m, bool hold_releases) {
     if (m.input.empty() || m.input.front().kind != InputEvent::mouse) return false;
     const InputEvent event = m.input.front();
+    if (hold_releases && release_waits(m.mouse, event)) return false;
     m.input.pop_front();
     m.empty_polls = 0;
     apply_mouse_event(event);
@@ -37,7 +50,7 @@ bool take_mouse_event(Machine& m) {
 bool poll_input() {
     Machine& m = machine();
     if (m.front_end) m.front_end->pump(false);
-    return take_mouse_event(m);
+    return take_mouse_event(m, true);
 }
 
 void count_empty_poll() {
@@ -66,7 +79,7 @@ uint8_t read_key() {
     if (machine().key_read_hook) machine().key_read_hook();
     Machine& m = machine();
     for (;;) {
-        while (take_mouse_event(m)) {
+        while (take_mouse_event(m, false)) {
         }
         if (key_first(m)) break;
         if (!m.front_end) input_exhausted();

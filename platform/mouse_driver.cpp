@@ -107,6 +107,7 @@ void apply_mouse_event(const InputEvent& event) {
         const bool was_down = mouse.button_state >> button & 1;
         const bool is_down = event.buttons >> button & 1;
         if (is_down && !was_down) {
+            mouse.unseen_presses |= static_cast<uint16_t>(1 << button);
             ++mouse.presses[button];
             mouse.press_x[button] = mouse.x;
             mouse.press_y[button] = mouse.y;
@@ -117,6 +118,8 @@ void apply_mouse_event(const InputEvent& event) {
         }
     }
     mouse.button_state = event.buttons;
+    mouse.unseen_presses &= event.buttons;
+    mouse.release_held_calls = 0;
     notify_changed();
 }
 
@@ -167,6 +170,8 @@ void mouse_driver(Regs& regs) {
         default:
             break;
     }
+    // Every status read reports the buttons held, so the program has now seen each press.
+    if (is_status_read(function)) mouse.unseen_presses = 0;
     if (moves_or_redraws_pointer(function)) notify_changed();
 }
 

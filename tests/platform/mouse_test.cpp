@@ -146,6 +146,51 @@ TEST_F(Driver, PressAndReleaseCountsAreGivenThenCleared) {
     }
 }
 
+// A press and its release that arrive together: the release waits until a status read has seen the
+// button down, so a program that polls the state never misses the click.
+TEST_F(Driver, ReleaseArrivingWithItsPressWaitsForAStatusReadToSeeThePress) {
+    pc::mouse_event(80, 16, 0x0001);
+    pc::mouse_event(80, 16, 0x0000);
+    EXPECT_FALSE(pc::key_waiting()) << "the key test takes the press";
+    EXPECT_FALSE(pc::key_waiting()) << "the release is held back";
+    EXPECT_EQ(mouse(0x0003).bx, 1) << "the status read sees the press";
+    EXPECT_EQ(mouse(0x0003).bx, 0) << "then the release comes";
+    EXPECT_EQ(mouse(0x0005, 0).bx, 1);
+    EXPECT_EQ(mouse(0x0006, 0).bx, 1);
+}
+
+// The right button going up lets the held left button's press wait no longer than a status read.
+TEST_F(Driver, OnlyChangesThatLetAnUnseenPressUpWait) {
+    pc::mouse_event(0, 0, 0x0002);
+    EXPECT_EQ(mouse(0x0003).bx, 2);
+    pc::mouse_event(0, 0, 0x0003);  // left down too
+    pc::mouse_event(0, 0, 0x0001);  // right up: the left press stays, so this need not wait
+    pc::mouse_event(0, 0, 0x0000);  // left up: waits for a read
+    mouse(0x0001);
+    mouse(0x0002);
+    EXPECT_EQ(mouse(0x0003).bx, 1);
+    EXPECT_EQ(mouse(0x0003).bx, 0);
+}
+
+TEST_F(Driver, HeldReleaseStillComesToProgramsThatNeverReadTheState) {
+    pc::mouse_event(8, 8, 0x0001);
+    pc::mouse_event(8, 8, 0x0000);
+    pc::key('a');
+    EXPECT_EQ(pc::read_key(), 'a') << "a key read takes every mouse event ahead of the key";
+    EXPECT_EQ(mouse(0x0005, 0).bx, 1);
+    EXPECT_EQ(mouse(0x0006, 0).bx, 1);
+
+    pc::mouse_event(8, 8, 0x0001);
+    pc::mouse_event(8, 8, 0x0000);
+    pc::key('b');
+    int tests = 0;
+    while (!pc::key_waiting() && tests < 1000)
+        ++tests;
+    EXPECT_LT(tests, 1000) << "a program that only tests for keys waited for ever";
+    EXPECT_EQ(mouse(0x0005, 0).bx, 1);
+    EXPECT_EQ(mouse(0x0006, 0).bx, 1);
+}
+
 TEST_F(Driver, SoftwarePointerIsDrawnOverTheShownCellOnly) {
     pc::pokew(0xB800, 2 * (3 * 80 + 5), 0x1E41);
     mouse(0x000A, 0, 0x00FF, 0xF000);
