@@ -1,8 +1,9 @@
 // DOS streams on a system without text mode: a stream opened by dos_fopen is a cookie stream over the
 // file as stored. In text mode its reads turn CR LF into LF; positions stay byte offsets of the stored
-// file, so ftell and fseek agree in both modes.
+// file, so ftell and fseek agree in both modes. Binary reads are buffered, text reads are not.
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@ struct DosFile {
     FILE* stored;  // the file as stored, untranslated
     FILE* stream;  // what the program holds
     bool text;
+    std::array<char, BUFSIZ> buffer;  // the stream's in binary mode
 };
 
 std::unordered_map<FILE*, DosFile*>& registry() {
@@ -24,10 +26,10 @@ std::unordered_map<FILE*, DosFile*>& registry() {
     return files;
 }
 
-ssize_t read_translated(void* cookie, char* buffer, size_t size) {
+ssize_t read_stored(void* cookie, char* buffer, size_t size) {
     DosFile& file = *static_cast<DosFile*>(cookie);
-    size_t count = 0;
-    while (count < size) {
+    size_t count = file.text ? 0 : fread(buffer, 1, size, file.stored);
+    while (file.text && count < size) {
         int byte = getc(file.stored);
         if (byte == EOF) break;
         if (byte == '\r' && file.text) {
@@ -51,13 +53,26 @@ ssize_t write_untranslated(void* cookie, const char* buffer, size_t size) {
 }
 
 // A seek drops what was read ahead (fflush), so that the reads after it see the file as it is now, also
-// when it has changed since; a mere tell (ftell) keeps it.
+// when it has changed since; a mere tell (ftell) keeps it and only asks the stored file, which costs no
+// system call.
 int seek_stored(void* cookie, off64_t* offset, int whence) {
     DosFile& file = *static_cast<DosFile*>(cookie);
     const bool tell = whence == SEEK_CUR && *offset == 0;
-    if ((!tell && fflush(file.stored) != 0) || fseeko(file.stored, *offset, whence) != 0) return -1;
+    if (!tell && (fflush(file.stored) != 0 || fseeko(file.stored, *offset, whence) != 0)) return -1;
     *offset = ftello(file.stored);
     return *offset < 0 ? -1 : 0;
+}
+
+// Binary reads fill the stream's buffer a block at a time. Text mode stays unbuffered: stdio counts the
+// bytes waiting in its buffer, and those it reads ahead at a seek, as stored bytes, which a CR LF read as
+// LF is not; unbuffered, every position the program tells is the stored file's own. The stored file below
+// keeps its buffering in both modes. (glibc lets the buffering change after reads; a switch of mode seeks
+// first, so nothing is waiting then.)
+void set_buffering(DosFile& file) {
+    if (file.text)
+        setvbuf(file.stream, nullptr, _IONBF, 0);
+    else
+        setvbuf(file.stream, file.buffer.data(), _IOFBF, file.buffer.size());
 }
 
 int close_stored(void* cookie) {
@@ -83,9 +98,9 @@ FILE* dos_fopen(const char* path, const char* mode) {
         errno = EISDIR;
         return nullptr;
     }
-    auto* file = new DosFile{stored, nullptr, std::strchr(mode, 'b') == nullptr};
-    FILE* stream = fopencookie(file, stored_mode.c_str(),
-                               {read_translated, write_untranslated, seek_stored, close_stored});
+    auto* file = new DosFile{stored, nullptr, std::strchr(mode, 'b') == nullptr, {}};
+    FILE* stream =
+        fopencookie(file, stored_mode.c_str(), {read_stored, write_untranslated, seek_stored, close_stored});
     if (stream == nullptr) {
         const int error = errno;
         fclose(stored);
@@ -93,10 +108,8 @@ FILE* dos_fopen(const char* path, const char* mode) {
         errno = error;
         return nullptr;
     }
-    // Unbuffered, so that every position the program tells is the stored file's own; the stored file
-    // below keeps the buffering.
-    setvbuf(stream, nullptr, _IONBF, 0);
     file->stream = stream;
+    set_buffering(*file);
     registry()[stream] = file;
     return stream;
 }
@@ -113,6 +126,7 @@ int dos_setmode(FILE* stream, int mode) {
     // Nothing read ahead in the old mode may reach the program: start again from the logical position.
     fseeko(stream, ftello(stream), SEEK_SET);
     file.text = mode == DOS_TEXT;
+    set_buffering(file);
     return previous;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pc.h"
 
@@ -106,6 +107,36 @@ TEST_F(DosStream, PositionsAreOffsetsOfTheStoredFileInTextMode) {
     EXPECT_EQ(read_by_bytes(stream), "ab\ncd\nef");
     EXPECT_EQ(ftell(stream), 10);
     fclose(stream);
+}
+
+// Reads are buffered: the position told after every byte is still the stored file's, however much of it
+// the stream has read ahead, and a seek there reads on from it.
+TEST_F(DosStream, EveryPositionToldWhileReadingIsTheStoredOffset) {
+    const std::string stored = "abc\r\nde\r\r\nf\rg\r\n";
+    store(stored);
+    struct ModeCase {
+        const char* mode;
+        std::vector<long> offsets;  // after each byte read
+    };
+    const ModeCase cases[] = {
+        {"r", {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 15}},
+        {"rb", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        FILE* stream = open(c.mode);
+        std::string read;
+        for (size_t i = 0; i < c.offsets.size(); ++i) {
+            read += static_cast<char>(fgetc(stream));
+            EXPECT_EQ(ftell(stream), c.offsets[i]) << "after byte " << i;
+        }
+        EXPECT_EQ(fgetc(stream), EOF);
+        for (size_t i = 0; i + 1 < c.offsets.size(); ++i) {
+            ASSERT_EQ(fseek(stream, c.offsets[i], SEEK_SET), 0);
+            EXPECT_EQ(read_by_block(stream), read.substr(i + 1)) << "from offset " << c.offsets[i];
+        }
+        fclose(stream);
+    }
 }
 
 TEST_F(DosStream, SwitchingModeTakesEffectForTheReadsAfterIt) {
