@@ -65,9 +65,12 @@ uint8_t& byte_at(uint16_t seg, uint16_t off) {
     return machine().memory[linear(seg, off)];
 }
 
-// Stores one byte and reports whether it landed in video memory.
+// Stores one byte and reports whether it changed video memory: a store of what is there already shows
+// nothing new, so the front end need not hear of it.
 bool store_byte(uint16_t seg, uint16_t off, uint8_t value) {
-    byte_at(seg, off) = value;
+    uint8_t& stored = byte_at(seg, off);
+    if (stored == value) return false;
+    stored = value;
     return is_video(linear(seg, off));
 }
 
@@ -191,7 +194,9 @@ void outb(uint16_t port, uint8_t value) {
         crtc->index = value;
         return;
     }
-    crtc->regs[crtc->index % crtc->regs.size()] = value;
+    uint8_t& reg = crtc->regs[crtc->index % crtc->regs.size()];
+    if (reg == value) return;
+    reg = value;
     notify_changed();
 }
 

@@ -82,6 +82,7 @@ TEST_F(WithFrontEnd, PollsThatFindInputDoNotIdle) {
     EXPECT_EQ(front->idles, 1);
 }
 
+// A store of what is there already changes nothing on the screen and is not noticed.
 TEST_F(WithFrontEnd, EveryVisibleChangeIsNoticed) {
     struct Change {
         const char* what;
@@ -93,11 +94,15 @@ TEST_F(WithFrontEnd, EveryVisibleChangeIsNoticed) {
     };
     const Change changes[] = {
         {"cell word", [] { pc::pokew(0xB800, 10, 0x0741); }, true},
+        {"the same cell word", [] { pc::pokew(0xB800, 10, 0x0741); }, false},
         {"character byte", [] { pc::pokeb(0xB000, 11, 0x70); }, true},
-        {"block store", [] { pc::fill_words(0xB800, 0, 0x0720, 80); }, true},
+        {"the same character byte", [] { pc::pokeb(0xB000, 11, 0x70); }, false},
+        {"block store", [] { pc::fill_words(0xB800, 0, 0x0741, 80); }, true},
+        {"block store of what is there", [] { pc::fill_words(0xB800, 0, 0x0741, 80); }, false},
         {"block copy", [] { pc::write_words(0xB800, 0, std::array<uint16_t, 1>{1}.data(), 1); }, true},
         {"memory elsewhere", [] { pc::pokew(0x2000, 0, 1); }, false},
         {"cursor register", [] { pc::outw(0x3D4, 0x010F); }, true},
+        {"cursor register unchanged", [] { pc::outw(0x3D4, 0x010F); }, false},
         {"index register only", [] { pc::outb(0x3D4, 0x0E); }, false},
         {"BIOS cursor position", interrupt(0x10, 0x0200, 0, 0, 0x0101), true},
         {"BIOS cursor type", interrupt(0x10, 0x0100, 0, 0x2020, 0), true},
