@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -32,9 +33,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto REFRESH_INTERVAL = std::chrono::milliseconds(1000) / 30;
 // Escape alone is a key once nothing has followed it for this long.
 constexpr int ESCAPE_DELAY_MS = 25;
-// A key test or mouse status read that finds nothing waits this long for input before it answers, so
-// that a program polling without pause leaves the processor nearly idle.
+// A key test or mouse status read that finds nothing waits for input before it answers, so that a program
+// polling without pause leaves the processor nearly idle: first this long, then twice as long at each
+// further poll that finds nothing while the screen stays as it is, up to the longest wait. Input ends a
+// wait at once, so the waits cost no time to answer a key.
 constexpr int IDLE_WAIT_MS = 10;
+constexpr int LONGEST_IDLE_WAIT_MS = 50;
 
 // ncurses, the display and the machine serve one thread at a time, the one holding the machine lock: the
 // program's, or the painter's, which shows output that the program left unshown when it went on computing
@@ -69,18 +73,21 @@ class TerminalFrontEnd final : public FrontEnd {
         }
     }
 
-    // The machine lock is held, so the painter is waiting, not about to look.
+    // Called at every store that changes the screen, so it only takes note: the painter shows the change
+    // once the refresh interval since the last refresh has passed, unless a key test shows it first. The
+    // machine lock is held, so the painter is waiting, not about to look.
     void changed() override {
-        if (Clock::now() - last_refresh() >= REFRESH_INTERVAL) {
-            refresh();
-        } else {
-            refresh_pending_ = true;
-            if (!painter_scheduled_.exchange(true)) wake_.notify_one();
-        }
+        refresh_pending_ = true;
+        idle_wait_ms_ = IDLE_WAIT_MS;
+        if (!painter_scheduled_ && !painter_scheduled_.exchange(true)) wake_.notify_one();
     }
 
     void idle() override {
-        if (!wait_for_input(IDLE_WAIT_MS)) return;
+        if (!wait_for_input(idle_wait_ms_)) {
+            idle_wait_ms_ = std::min(2 * idle_wait_ms_, LONGEST_IDLE_WAIT_MS);
+            return;
+        }
+        idle_wait_ms_ = IDLE_WAIT_MS;
         const MachineLock lock(machine_lock());
         refresh();
         read_input();
@@ -101,18 +108,24 @@ class TerminalFrontEnd final : public FrontEnd {
         term::leave_terminal();
     }
 
-    // With the machine lock held.
+    // With the machine lock held. The display is compared with the machine only when something changed
+    // since the last look, or the terminal lost what it showed.
     void refresh() {
-        refresh_pending_ = false;
+        bool due = refresh_pending_.exchange(false);
         if (term::take_resize()) {
+            due = true;
             winsize size = {};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
                 resize_term(size.ws_row, size.ws_col);
             term::update_leave_sequence();
             display_.invalidate();
         }
-        if (term::take_resume()) display_.invalidate();
+        if (term::take_resume()) {
+            due = true;
+            display_.invalidate();
+        }
         if (machine().mouse.reset_done) term::enable_mouse_reports();
+        if (!due) return;
         display_.update();
         term::note_cursor_hidden(display_.cursor_hidden());
         last_refresh_ = Clock::now().time_since_epoch().count();
@@ -158,8 +171,9 @@ class TerminalFrontEnd final : public FrontEnd {
     term::InputDecoder input_;
     std::condition_variable_any wake_;
     std::thread painter_;
+    int idle_wait_ms_ = IDLE_WAIT_MS;  // the program's thread's
     bool stopping_ = false, ended_ = false;
-    std::atomic<bool> refresh_pending_ = false;    // output not yet shown
+    std::atomic<bool> refresh_pending_ = true;     // output not yet shown (at first, the whole screen)
     std::atomic<bool> painter_scheduled_ = false;  // the painter will look at it
     std::atomic<Clock::rep> last_refresh_ = Clock::now().time_since_epoch().count();
 };
