@@ -36,6 +36,9 @@ FittedWidth fit_columns(int16_t width, bool bordered, int16_t col_width) {
 
 Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
                    int16_t frame_attr, int16_t style, int16_t col_width) {
+    // A style outside the table would draw whatever lies beyond it: such a window is refused like one
+    // without an interior, before anything is allocated or drawn.
+    if (style < WIN_NO_BORDER || style >= WIN_STYLE_COUNT) return nullptr;
     auto* window = static_cast<Window*>(calloc(1, sizeof(Window)));
     if (window == nullptr) return nullptr;
 

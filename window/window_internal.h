@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "window.h"
 
@@ -9,6 +10,7 @@ namespace qorwin {
 
 constexpr int16_t WIN_BLANK = 0x20;
 constexpr int16_t WIN_NO_BORDER = -1;
+constexpr auto WIN_STYLE_COUNT = static_cast<int16_t>(std::size(border_styles));
 
 inline bool win_has_border(const Window* window) {
     return window->style != WIN_NO_BORDER;

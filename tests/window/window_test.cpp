@@ -188,6 +188,17 @@ TEST_F(WindowTest, TooLowAWindowFailsWithoutTouchingTheScreen) {
     EXPECT_EQ(cursor(), (Cursor{20, 3}));
 }
 
+// Styles index the table of six border styles: any other would draw bytes from outside it.
+TEST_F(WindowTest, UnknownStyleFailsWithoutTouchingTheScreen) {
+    const Screen before = snapshot();
+    for (const int16_t style : {-32768, -3, -2, 6, 7, 32767}) {
+        EXPECT_EQ(win_open(3, 3, 6, 20, TEXT_ATTR, FRAME_ATTR, style, 0), nullptr) << style;
+        EXPECT_EQ(win_open_nosave(3, 3, 6, 20, TEXT_ATTR, FRAME_ATTR, style, 4), nullptr) << style;
+    }
+    EXPECT_TRUE(same_screen(before, snapshot()));
+    EXPECT_EQ(cursor(), (Cursor{20, 3}));
+}
+
 TEST_F(WindowTest, CloseOfNullDoesNothing) {
     const Screen before = snapshot();
     EXPECT_EQ(win_close(nullptr), 0);
