@@ -57,9 +57,11 @@ int16_t win_puts_at_attr(Window* window, int16_t row, int16_t col, const char* t
 }
 
 int16_t win_put_cell(Window* window, const char* text) {
-    // Narrow the window so that it ends with the current column cell, and write the text into it.
+    // Narrow the window so that it ends with the current column cell, and write the text into it. A cursor
+    // placed inside a cell (by win_puts, or by the caller) would put that end past the interior: it stops
+    // at the interior's edge, as all output does.
     const int16_t full_width = window->width;
-    window->width = static_cast<int16_t>(window->col + window->pitch - 1);
+    window->width = static_cast<int16_t>(std::min(window->col + window->pitch - 1, int{full_width}));
     win_puts(window, text);
     window->col = static_cast<int16_t>(window->width + 1);
     window->width = full_width;

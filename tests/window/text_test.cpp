@@ -249,6 +249,23 @@ TEST_F(WindowTest, PutCellReportsAFullWindowFromTheLastCellOn) {
     win_close(window);
 }
 
+TEST_F(WindowTest, PutCellFromInsideACellStopsAtTheInteriorEdge) {
+    // Four columns of 3: cells at 0, 4, 8 and 12; the cursor two columns into the last one.
+    Window* window = win_open(5, 5, 4, 17, TEXT_ATTR, FRAME_ATTR, 0, 3);
+    ASSERT_EQ(window->width, 15);
+    window->col = 13;
+    const Screen open = snapshot();
+
+    EXPECT_EQ(win_put_cell(window, "abcdef"), 0);
+
+    EXPECT_TRUE(same_outside(open, snapshot(), {6, 6 + 13, 1, 2}));
+    EXPECT_EQ(row_text(6, 6 + 13, 3), "ab\xB3");
+    EXPECT_EQ(window->row, 1);
+    EXPECT_EQ(window->col, 0);
+    EXPECT_EQ(window->width, 15);
+    win_close(window);
+}
+
 TEST_F(WindowTest, PutCellOnAWindowWithoutColumnsWritesNothing) {
     Window* window = win_open(5, 5, 4, 17, TEXT_ATTR, FRAME_ATTR, 0, 0);
     window->col = 2;
