@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -153,14 +153,55 @@ inline Cell& cell_at(Picture& p, double x, double y) {
     return p[static_cast<size_t>(row * COLUMNS + col)];
 }
 
+// Path data as commands: a letter and the numbers after it.
+struct PathCommand {
+    char letter;
+    std::vector<double> numbers;
+};
+
+inline std::vector<PathCommand> path_commands(const std::string& d) {
+    std::vector<PathCommand> commands;
+    for (const char* p = d.c_str(); *p != '\0';) {
+        if (std::isalpha(static_cast<unsigned char>(*p))) {
+            commands.push_back({*p++, {}});
+            continue;
+        }
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        char* end = nullptr;
+        const double number = std::strtod(p, &end);
+        if (end == p || commands.empty()) throw XmlError("bad path data: " + d);
+        commands.back().numbers.push_back(number);
+        p = end;
+    }
+    return commands;
+}
+
+// The pieces of a path: runs of `letters` (such as "Mhvhz" for a rectangle), each with its numbers in
+// order.
+inline std::vector<std::vector<double>> path_pieces(const std::string& d, std::string_view letters) {
+    const std::vector<PathCommand> commands = path_commands(d);
+    if (commands.size() % letters.size() != 0) throw XmlError("unexpected path data: " + d);
+    std::vector<std::vector<double>> pieces;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].letter != letters[i % letters.size()]) throw XmlError("unexpected path data: " + d);
+        if (i % letters.size() == 0) pieces.emplace_back();
+        pieces.back().insert(pieces.back().end(), commands[i].numbers.begin(), commands[i].numbers.end());
+    }
+    return pieces;
+}
+
 struct Rect {
     double x, y, width, height;
 };
-inline std::vector<Rect> rects(const std::string& path) {
-    static const std::regex rect(R"(M([-\d.]+) ([-\d.]+)h([-\d.]+)v([-\d.]+)h-[\d.]+z)");
+inline std::vector<Rect> rects(const std::string& d) {
     std::vector<Rect> out;
-    for (std::sregex_iterator m(path.begin(), path.end(), rect), end; m != end; ++m)
-        out.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]), std::stod((*m)[4])});
+    for (const std::vector<double>& n : path_pieces(d, "Mhvhz")) {
+        if (n.size() != 5 || n[4] != -n[2]) throw XmlError("not a rectangle: " + d);
+        out.push_back({n[0], n[1], n[2], n[3]});
+    }
     return out;
 }
 
@@ -179,11 +220,9 @@ inline void read_element(const Element& e, Picture& p, bool blink, bool backgrou
                 for (double y = r.y; y < r.y + r.height; y += CELL_HEIGHT)
                     cell_at(p, x, y).background = attribute("fill");
     } else if (e.name == "path" && !attribute("stroke").empty()) {
-        static const std::regex line(R"(M([\d.]+) ([\d.]+)L([\d.]+) ([\d.]+))");
-        const std::string d = attribute("d");
-        for (std::sregex_iterator m(d.begin(), d.end(), line), end; m != end; ++m) {
-            Cell& c = cell_at(p, (std::stod((*m)[1]) + std::stod((*m)[3])) / 2,
-                              (std::stod((*m)[2]) + std::stod((*m)[4])) / 2);
+        for (const std::vector<double>& n : path_pieces(attribute("d"), "ML")) {
+            if (n.size() != 4) throw XmlError("not a line: " + attribute("d"));
+            Cell& c = cell_at(p, (n[0] + n[2]) / 2, (n[1] + n[3]) / 2);
             c.lines++;
             c.foreground = attribute("stroke");
             c.blink = blink;

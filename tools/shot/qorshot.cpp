@@ -50,6 +50,14 @@ struct Options {
     std::vector<std::string> arguments;  // the program's name first
 };
 
+// Once the program has run, it was stopped where it stood, its windows and files open, or ended through its
+// own exit: what it holds goes with the process, as on DOS, without running the exit handlers (a leak
+// checker among them, which would count the stopped program's windows).
+[[noreturn]] void end_process(int code) {
+    std::cout.flush();
+    std::_Exit(code);
+}
+
 // Thrown from the key-read hook once the script is used up, to stop the program where it stands.
 struct ScriptEnd {};
 
@@ -173,7 +181,7 @@ int run(const Options& o, const shot::KeyScript& script) {
             out << shot::screen_svg(capture_screen(), adapter);
             if (!out.flush()) {
                 std::cerr << "qorshot: cannot write " << path.string() << "\n";
-                std::exit(FAULT);
+                end_process(FAULT);
             }
             std::cout << path.string() << "\n";
         }
@@ -213,5 +221,5 @@ int main(int argc, char** argv) {
     } catch (const shot::ScriptError& e) {
         usage_fault(std::string("key script, ") + e.what());
     }
-    return run(options, script);
+    end_process(run(options, script));
 }
