@@ -100,11 +100,12 @@ bool seek_line(FILE* stream, uint16_t line) {
 
 // Reads one line as a 256-byte fgets would: up to and including the next LF, 255 bytes, or the rest of the
 // file, whichever is shortest. Returns the number of bytes read, so that NUL bytes inside cannot hide the
-// line's end.
+// line's end. Only the program's thread reads the stream, so the bytes are taken without stdio's lock,
+// which would cost more than the byte itself.
 int16_t read_piece(FILE* stream) {
     int16_t count = 0;
     while (count < PIECE_BYTES) {
-        const int c = getc(stream);
+        const int c = getc_unlocked(stream);
         if (c == EOF) break;
         line_buffer[count++] = static_cast<char>(c);
         if (c == '\n') break;
