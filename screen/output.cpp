@@ -1,5 +1,6 @@
 // Character, string, fill, clear and scroll output, in both output paths.
-#include <vector>
+#include <algorithm>
+#include <array>
 
 #include "screen_internal.h"
 
@@ -9,6 +10,9 @@ constexpr uint8_t BLANK = 0x20;
 constexpr uint8_t SCROLL_UP = 0x06;
 constexpr uint8_t SCROLL_DOWN = 0x07;
 constexpr uint16_t SCREEN_CELLS = 25 * 80;
+// Strings and read-backs of any length pass to and from video memory through a buffer of this many cells:
+// the screen layer takes nothing from the heap.
+constexpr size_t PIECE_CELLS = 80;
 
 uint16_t make_cell(uint8_t ch, uint8_t attr) {
     return pc::make_word(attr, ch);
@@ -52,11 +56,18 @@ void scr_write_str(const char* str, uint8_t attr) {
         }
         return;
     }
-    std::vector<uint16_t> cells;
-    for (const char* p = str; *p != '\0'; ++p)
-        cells.push_back(make_cell(static_cast<uint8_t>(*p), attr));
-    scr_video_write(static_cast<uint16_t>(scr_offset), cells.data(), cells.size());
-    advance_offset(cells.size());
+    std::array<uint16_t, PIECE_CELLS> cells;
+    auto at = static_cast<uint16_t>(scr_offset);
+    size_t written = 0;
+    for (const char* p = str; *p != '\0';) {
+        size_t piece = 0;
+        for (; piece < cells.size() && *p != '\0'; ++piece, ++p)
+            cells[piece] = make_cell(static_cast<uint8_t>(*p), attr);
+        scr_video_write(at, cells.data(), piece);
+        at = static_cast<uint16_t>(at + 2 * piece);
+        written += piece;
+    }
+    advance_offset(written);
 }
 
 // count blanks in attr from the cursor on; the cursor does not move.
@@ -79,10 +90,16 @@ char* read_back(int16_t entry_offset, char* buf, int16_t count) {
             bios_advance(pos, 1);
         }
     } else {
-        std::vector<uint16_t> cells(length);
-        scr_video_read(static_cast<uint16_t>(scr_offset), cells.data(), length);
-        for (size_t i = 0; i < length; ++i)
-            buf[i] = static_cast<char>(pc::lo(cells[i]));
+        std::array<uint16_t, PIECE_CELLS> cells;
+        auto at = static_cast<uint16_t>(scr_offset);
+        for (size_t done = 0; done < length;) {
+            const size_t piece = std::min(length - done, cells.size());
+            scr_video_read(at, cells.data(), piece);
+            for (size_t i = 0; i < piece; ++i)
+                buf[done + i] = static_cast<char>(pc::lo(cells[i]));
+            at = static_cast<uint16_t>(at + 2 * piece);
+            done += piece;
+        }
     }
     buf[length] = '\0';
     scr_offset = entry_offset;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "screen_paths.h"
 
@@ -137,6 +138,26 @@ TEST_P(Output, StringPastColumn79ContinuesOnTheNextRow) {
     scr_puts_at(10, 77, "abcdef");
     EXPECT_EQ(screen_chars(10, 77, 6), "abcdef");
     EXPECT_EQ(hw_checked_cursor(), bios() ? (Pos{10, 83}) : (Pos{11, 3}));
+}
+
+// Longer than the piece the layer moves at a time, and not a multiple of it.
+TEST_P(Output, LongStringAndReadBackSpanSeveralRows) {
+    std::string text;
+    for (int i = 0; i < 203; ++i)
+        text += static_cast<char>('A' + i % 26);
+    scr_set_attr(0x2F);
+    scr_puts_at(3, 0, text.c_str());
+    EXPECT_EQ(screen_chars(3, 0, 80) + screen_chars(4, 0, 80) + screen_chars(5, 0, 43), text);
+    EXPECT_EQ(pc::cell(5, 42), 0x2F00 | static_cast<uint8_t>(text.back()));
+    EXPECT_EQ(pc::cell(5, 43), PAPER);
+    EXPECT_EQ(hw_checked_cursor(), bios() ? (Pos{3, 203}) : (Pos{5, 43}));
+
+    scr_goto(0, 0);
+    char buf[205];
+    std::memset(buf, '?', sizeof buf);
+    scr_gets_at(3, 0, buf, 203);
+    EXPECT_EQ(std::string(buf), text);
+    EXPECT_EQ(buf[204], '?');
 }
 
 TEST_P(Output, EmptyStringWritesNothingAndLeavesTheCursor) {
