@@ -1,24 +1,11 @@
 // windemo when a window cannot be opened: a message on the next row, exit code 1, the windows already open
-// left on the screen. Linked with --wrap=calloc, so that a chosen allocation of the library fails.
+// left on the screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "alloc_fail.h"
 #include "windemo_fixture.h"
-
-extern "C" void* __real_calloc(size_t count, size_t size);
-
-namespace {
-
-int callocs_until_failure = 0;  // 0: none fails; n: the n-th from now fails
-
-}  // namespace
-
-extern "C" void* __wrap_calloc(size_t count, size_t size) {
-    if (callocs_until_failure > 0 && --callocs_until_failure == 0) return nullptr;
-    return __real_calloc(count, size);
-}
 
 namespace {
 
@@ -55,12 +42,12 @@ TEST_P(WindemoOpenFailure, ShowsTheMessageOnTheNextRowAndEndsWithOne) {
     const OpenFailure& c = GetParam();
     pc::start_headless();
     dir.write("qor_win.doc", "doc\r\n");
-    callocs_until_failure = c.failing_calloc;
+    alloc_fail::fail_at(static_cast<unsigned>(c.failing_calloc));
     int code = -1;
     const KeyRun run = run_with_keys(std::vector<Key>(static_cast<size_t>(c.pauses_before), plain(' ')),
                                      [&] { code = run_windemo(); });
-    EXPECT_EQ(callocs_until_failure, 0);
-    callocs_until_failure = 0;
+    EXPECT_FALSE(alloc_fail::failure_pending());
+    alloc_fail::fail_at(0);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(run.before_key.size(), static_cast<size_t>(c.pauses_before));
     std::string message_cells;

@@ -1,7 +1,7 @@
 // helpview when memory runs out for one of its windows.
 #include <string>
 
-#include "failing_calloc.h"
+#include "alloc_fail.h"
 #include "help_fixture.h"
 #include "window.h"
 
@@ -14,16 +14,16 @@ const std::string ONE_TOPIC = "alpha\n\f\n\falpha\nAlpha title\nalpha one\n\f\n"
 // Callocs one window of the given shape takes to open.
 unsigned allocations_of_window(int16_t height, int16_t width) {
     pc::start_headless({});
-    const unsigned start = failing_calloc::count();
+    const unsigned start = alloc_fail::points();
     Window* w = win_open(0, 0, height, width, 0x07, 0x07, 0, 0);
-    const unsigned made = failing_calloc::count() - start;
+    const unsigned made = alloc_fail::points() - start;
     win_close(w);
     return made;
 }
 
 TEST_F(HelpView, MenuThatCannotOpenIsReported) {
     write_help(ONE_TOPIC);
-    failing_calloc::fail_after(0);
+    alloc_fail::fail_at(1, alloc_fail::Kind::calloc);
     EXPECT_EQ(run(), 77);
     EXPECT_EQ(probe::text(probe::screen(), 0, 0, 28), "Error creating help window. ");
 }
@@ -31,7 +31,7 @@ TEST_F(HelpView, MenuThatCannotOpenIsReported) {
 TEST_F(HelpView, NoticeThatCannotOpenIsLeftOut) {
     write_help(ONE_TOPIC);
     on_read = [](size_t read) {
-        if (read == 0) failing_calloc::fail_after(0);
+        if (read == 0) alloc_fail::fail_at(1, alloc_fail::Kind::calloc);
     };
     probe::keys("\r q");
     EXPECT_EQ(run(), 0);
@@ -45,7 +45,7 @@ TEST_F(HelpView, TopicWindowThatCannotOpenIsReportedAfterTheNoticeCloses) {
     start();
     write_help(ONE_TOPIC);
     on_read = [notice](size_t read) {
-        if (read == 0) failing_calloc::fail_after(static_cast<int>(notice));
+        if (read == 0) alloc_fail::fail_at(notice + 1, alloc_fail::Kind::calloc);
     };
     probe::keys("\r");
     EXPECT_EQ(run(), 77);
@@ -61,7 +61,7 @@ TEST_F(HelpView, MenuPageThatCannotOpenIsReported) {
         file += "t" + std::to_string(100 + i) + "\n";
     write_help(file + "\f\n\ft100\nTitle\n\f\n");
     on_read = [](size_t read) {
-        if (read == 1) failing_calloc::fail_after(0);  // the scan code of PgDn comes next
+        if (read == 1) alloc_fail::fail_at(1, alloc_fail::Kind::calloc);  // the scan code of PgDn comes next
     };
     pc::extended_key(probe::SCAN_PGDN);
     EXPECT_EQ(run(), 77);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "failing_calloc.h"
+#include "alloc_fail.h"
 #include "menu.h"
 #include "screen.h"
 #include "screen_probe.h"
@@ -39,22 +39,22 @@ class MenuMemory : public ::testing::Test {
 
 // Every allocation of menu_open in turn: the two buffers, the page record, and whatever its window takes.
 TEST_F(MenuMemory, OpenFailingAtAnyAllocationLeavesNothingBehind) {
-    const unsigned start = failing_calloc::count();
+    const unsigned start = alloc_fail::points();
     ASSERT_EQ(open(), 0);
     pc::key('q');
     char choice[16] = "";
     ASSERT_EQ(menu_add(nullptr, choice), 'q');
-    const unsigned allocations = failing_calloc::count() - start;
+    const unsigned allocations = alloc_fail::points() - start;
     ASSERT_GE(allocations, 3u);
     scr_goto(12, 40);
 
     for (unsigned k = 0; k < allocations; ++k) {
         SCOPED_TRACE(k);
-        const unsigned blocks = failing_calloc::outstanding();
-        failing_calloc::fail_after(static_cast<int>(k));
+        const unsigned blocks = alloc_fail::live_blocks();
+        alloc_fail::fail_at(k + 1, alloc_fail::Kind::calloc);
         EXPECT_EQ(open(), 1);
         expect_nothing_left(12, 40);
-        EXPECT_EQ(failing_calloc::outstanding(), blocks);
+        EXPECT_EQ(alloc_fail::live_blocks(), blocks);
     }
 }
 
@@ -73,9 +73,9 @@ TEST_F(MenuMemory, PageThatCannotBeOpenedEndsTheMenuWithMinusOne) {
     char choice[16] = "old";
     ASSERT_EQ(open(), 0);
     fill_first_page(choice);
-    const unsigned start = failing_calloc::count();
+    const unsigned start = alloc_fail::points();
     ASSERT_EQ(menu_add("e080", choice), 0);
-    const unsigned allocations = failing_calloc::count() - start;
+    const unsigned allocations = alloc_fail::points() - start;
     ASSERT_GE(allocations, 2u);
     pc::key('q');
     ASSERT_EQ(menu_add(nullptr, choice), 'q');
@@ -83,14 +83,14 @@ TEST_F(MenuMemory, PageThatCannotBeOpenedEndsTheMenuWithMinusOne) {
     for (unsigned k = 0; k < allocations; ++k) {
         SCOPED_TRACE(k);
         strcpy(choice, "old");
-        const unsigned blocks = failing_calloc::outstanding();
+        const unsigned blocks = alloc_fail::live_blocks();
         ASSERT_EQ(open(), 0);
         fill_first_page(choice);
-        failing_calloc::fail_after(static_cast<int>(k));
+        alloc_fail::fail_at(k + 1, alloc_fail::Kind::calloc);
         EXPECT_EQ(menu_add("e080", choice), -1);
         EXPECT_STREQ(choice, "");
         expect_nothing_left(23, 0);
-        EXPECT_EQ(failing_calloc::outstanding(), blocks);
+        EXPECT_EQ(alloc_fail::live_blocks(), blocks);
     }
 }
 

@@ -1,33 +1,13 @@
 // The viewer when resources run out: no temporary index file, no memory for a line's copy.
-// Linked with --wrap=tmpfile and --wrap=strdup, so that a test can make them fail.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "alloc_fail.h"
 #include "key_run.h"
 #include "scratch_dir.h"
 #include "screen.h"
 #include "viewer.h"
-
-extern "C" FILE* __real_tmpfile();
-extern "C" char* __real_strdup(const char* text);
-
-namespace {
-
-bool no_tmpfile = false;
-int strdups_until_failure = 0;  // 0: none fails; n: the n-th from now fails
-
-}  // namespace
-
-extern "C" FILE* __wrap_tmpfile() {
-    return no_tmpfile ? nullptr : __real_tmpfile();
-}
-
-extern "C" char* __wrap_strdup(const char* text) {
-    if (strdups_until_failure > 0 && --strdups_until_failure == 0) return nullptr;
-    return __real_strdup(text);
-}
 
 namespace {
 
@@ -46,9 +26,9 @@ TEST_F(ViewerResources, NoIndexFileClosesTheWindowAndGivesTheModeBack) {
     FILE* stream = pc::dos_fopen(dir.write("viewed.txt", "text\r\n").c_str(), "r");
     ASSERT_NE(stream, nullptr);
     const Screen before = grab_screen();
-    no_tmpfile = true;
+    alloc_fail::fail_at(1, alloc_fail::Kind::tmpfile);
     EXPECT_EQ(view_stream(stream, 0, 0, 25, 80, 0x07, 0x0F, 1, "Title"), 1);
-    no_tmpfile = false;
+    EXPECT_FALSE(alloc_fail::failure_pending());
     EXPECT_EQ(grab_screen(), before);
     EXPECT_EQ(pc::dos_setmode(stream, pc::DOS_BINARY), pc::DOS_TEXT);
     fclose(stream);
@@ -56,7 +36,7 @@ TEST_F(ViewerResources, NoIndexFileClosesTheWindowAndGivesTheModeBack) {
 
 TEST_F(ViewerResources, LineWithoutMemoryIsABlankRowAndViewingGoesOn) {
     const std::string path = dir.write("viewed.txt", "one\r\ntwo\r\nthree\r\n");
-    strdups_until_failure = 2;
+    alloc_fail::fail_at(2, alloc_fail::Kind::strdup);
     int16_t result = -1;
     const KeyRun run = run_with_keys({extended(80), extended(68)}, [&] {
         result = view_file(path.c_str(), 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr);

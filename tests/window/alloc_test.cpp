@@ -1,43 +1,27 @@
 // Opening and moving when memory runs out: nothing half done, nothing leaked.
-// Linked with --wrap=calloc, so that a test can make one chosen allocation of the library fail.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "alloc_fail.h"
 #include "screen.h"
 #include "screen_fixture.h"
 #include "window.h"
-
-extern "C" void* __real_calloc(size_t count, size_t size);
-
-namespace {
-
-int callocs_until_failure = 0;  // 0: none fails; n: the n-th from now fails
-
-}  // namespace
-
-extern "C" void* __wrap_calloc(size_t count, size_t size) {
-    if (callocs_until_failure > 0 && --callocs_until_failure == 0) return nullptr;
-    return __real_calloc(count, size);
-}
 
 using namespace wintest;
 
 namespace {
 
-void fail_calloc(int nth) {
-    callocs_until_failure = nth;
-}
-
 using OpenWithoutMemory = WindowTableTest<int>;
 
 TEST_P(OpenWithoutMemory, ReturnsNullAndLeavesTheScreenAndCursor) {
     const Screen before = snapshot();
-    fail_calloc(GetParam());  // 1: the record, 2: the saved cells
+    const unsigned blocks = alloc_fail::live_blocks();
+    alloc_fail::fail_at(GetParam());  // 1: the record, 2: the saved cells
     Window* window = win_open(3, 3, 10, 30, 0x1F, 0x4E, 1, 5);
     EXPECT_EQ(window, nullptr);
-    EXPECT_EQ(callocs_until_failure, 0);
+    EXPECT_FALSE(alloc_fail::failure_pending());
+    EXPECT_EQ(alloc_fail::live_blocks(), blocks);
     EXPECT_TRUE(same_screen(before, snapshot()));
     EXPECT_EQ(cursor(), (Cursor{20, 3}));
 }
@@ -45,11 +29,12 @@ TEST_P(OpenWithoutMemory, ReturnsNullAndLeavesTheScreenAndCursor) {
 INSTANTIATE_TEST_SUITE_P(RecordOrSavedCells, OpenWithoutMemory, testing::Values(1, 2));
 
 TEST_F(WindowTest, NosaveOpenNeedsOnlyTheRecord) {
-    fail_calloc(2);
+    const unsigned start = alloc_fail::points();
+    alloc_fail::fail_at(2);
     Window* window = win_open_nosave(3, 3, 10, 30, 0x1F, 0x4E, 1, 0);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(callocs_until_failure, 1);
-    fail_calloc(0);
+    EXPECT_EQ(alloc_fail::points() - start, 1u);
+    alloc_fail::fail_at(0);
     win_close(window);
 }
 
@@ -62,10 +47,12 @@ TEST_F(WindowTest, MoveWithoutMemoryLeavesTheWindowWhereItWas) {
     scr_goto(0, 0);
     const Screen open = snapshot();
 
-    fail_calloc(1);
+    const unsigned blocks = alloc_fail::live_blocks();
+    alloc_fail::fail_at(1);
     win_move(window, 12, 40);
 
-    EXPECT_EQ(callocs_until_failure, 0);
+    EXPECT_FALSE(alloc_fail::failure_pending());
+    EXPECT_EQ(alloc_fail::live_blocks(), blocks);
     EXPECT_TRUE(same_screen(open, snapshot()));
     EXPECT_EQ(std::memcmp(&record, window, sizeof(Window)), 0);
     EXPECT_EQ(cursor(), (Cursor{0, 0}));
