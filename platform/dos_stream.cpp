@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -85,6 +86,7 @@ int close_stored(void* cookie) {
 
 }  // namespace
 
+// Like DOS's fopen, one that finds no memory gives no stream; nothing is thrown at the program.
 FILE* dos_fopen(const char* path, const char* mode) {
     std::string stored_mode;
     for (const char* c = mode; *c != '\0'; ++c)
@@ -98,7 +100,12 @@ FILE* dos_fopen(const char* path, const char* mode) {
         errno = EISDIR;
         return nullptr;
     }
-    auto* file = new DosFile{stored, nullptr, std::strchr(mode, 'b') == nullptr, {}};
+    auto* file = new (std::nothrow) DosFile{stored, nullptr, std::strchr(mode, 'b') == nullptr, {}};
+    if (file == nullptr) {
+        fclose(stored);
+        errno = ENOMEM;
+        return nullptr;
+    }
     FILE* stream =
         fopencookie(file, stored_mode.c_str(), {read_stored, write_untranslated, seek_stored, close_stored});
     if (stream == nullptr) {
@@ -110,7 +117,13 @@ FILE* dos_fopen(const char* path, const char* mode) {
     }
     file->stream = stream;
     set_buffering(*file);
-    registry()[stream] = file;
+    try {
+        registry()[stream] = file;
+    } catch (const std::bad_alloc&) {
+        fclose(stream);  // closes the stored file and releases file too
+        errno = ENOMEM;
+        return nullptr;
+    }
     return stream;
 }
 
