@@ -403,8 +403,9 @@ TEST(Resize, TooSmallShowsANoteThenTheScreenReturns) {
     term.type("a");
     ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
     term.resize(20, 60);  // while the program waits for a key
-    ASSERT_TRUE(term.wait_for_text("at least 80 columns and 25 rows")) << term.screen_text();
-    EXPECT_TRUE(term.contains("This one has 60 columns and 20 rows.")) << term.screen_text();
+    // The note's last line comes last.
+    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
+    EXPECT_TRUE(term.contains("at least 80 columns and 25 rows")) << term.screen_text();
     EXPECT_FALSE(term.contains("mode 03")) << term.screen_text();
     term.type("b");           // the program reads on meanwhile
     term.emulate("\x1b[2J");  // whatever the terminal did with the old content
