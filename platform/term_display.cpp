@@ -148,6 +148,15 @@ void Display::update() {
     doupdate();
 }
 
+// Blanks and NULs, light grey or black on black.
+bool Display::last_row_blank() const {
+    for (size_t at = (SCREEN_ROWS - 1) * ROW_BYTES; at < VIDEO_BYTES; at += 2) {
+        const uint8_t character = video_[at], attribute = video_[at + 1];
+        if ((character != ' ' && character != 0) || (attribute != 0x07 && attribute != 0x00)) return false;
+    }
+    return true;
+}
+
 void Display::invalidate() {
     valid_ = false;
     note_shown_ = false;

@@ -27,6 +27,8 @@ class Display {
     void invalidate();
     // The cursor is hidden on the terminal (for putting the terminal's modes back after a stop).
     bool cursor_hidden() const { return shown_cursor_ == CURSOR_HIDDEN; }
+    // The PC screen's last row, as last shown, looks like the terminal's own empty cells.
+    bool last_row_blank() const;
 
   private:
     struct Look {

@@ -197,10 +197,10 @@ void program_modes_ready() {
     enter_sequence.append(tigetstr("smkx"));
     hide_cursor.append(tigetstr("civis"));
     in_program_modes = true;
-    update_leave_sequence();
+    update_leave_sequence(true);
 }
 
-void update_leave_sequence() {
+void update_leave_sequence(bool last_row_blank) {
     const int below_screen = std::min(SCREEN_ROWS, LINES - 1);
     Sequence sequence;
     sequence.append(tigetstr("sgr0"));
@@ -209,7 +209,7 @@ void update_leave_sequence() {
     sequence.append(tigetstr("rmkx"));
     const char* cursor_address = tigetstr("cup");
     if (valid(cursor_address)) sequence.append(tparm(cursor_address, below_screen, 0));
-    if (below_screen < SCREEN_ROWS) sequence.append("\n");
+    if (below_screen < SCREEN_ROWS && !last_row_blank) sequence.append("\n");
     const SignalsHeld held;
     leave_sequence = sequence;
 }

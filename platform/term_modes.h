@@ -15,9 +15,11 @@ void keep_main_screen();
 // terminal driver too, remembers these modes as the program's, and from now on restores the terminal on
 // every way out.
 void program_modes_ready();
-// Where the terminal is left: the cursor on the row under the PC's screen (scrolling one line on a
-// terminal of 25 rows or fewer). Call again after a resize.
-void update_leave_sequence();
+// Where the terminal is left: the cursor on the row under the PC's screen. A terminal of 25 rows or fewer
+// has none: the cursor goes on the screen's last row, and the screen moves up a line to free it unless it
+// is blank (so that a message on the first row stays). Call again after a resize and when the last row
+// becomes blank or not.
+void update_leave_sequence(bool last_row_blank);
 // Turns on xterm's any-event mouse tracking with SGR reports, once; undone whenever the terminal is left.
 void enable_mouse_reports();
 // Whether the cursor is hidden at this moment, to hide it again when the program resumes after a stop.

@@ -112,12 +112,12 @@ class TerminalFrontEnd final : public FrontEnd {
     // since the last look, or the terminal lost what it showed.
     void refresh() {
         bool due = refresh_pending_.exchange(false);
-        if (term::take_resize()) {
+        const bool resized = term::take_resize();
+        if (resized) {
             due = true;
             winsize size = {};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
                 resize_term(size.ws_row, size.ws_col);
-            term::update_leave_sequence();
             display_.invalidate();
         }
         if (term::take_resume()) {
@@ -128,6 +128,9 @@ class TerminalFrontEnd final : public FrontEnd {
         if (!due) return;
         display_.update();
         term::note_cursor_hidden(display_.cursor_hidden());
+        const bool last_row_blank = display_.last_row_blank();
+        if (resized || last_row_blank != last_row_blank_)
+            term::update_leave_sequence(last_row_blank_ = last_row_blank);
         last_refresh_ = Clock::now().time_since_epoch().count();
     }
 
@@ -173,6 +176,7 @@ class TerminalFrontEnd final : public FrontEnd {
     std::thread painter_;
     int idle_wait_ms_ = IDLE_WAIT_MS;  // the program's thread's
     bool stopping_ = false, ended_ = false;
+    bool last_row_blank_ = true;                   // as the leave sequence was last made for
     std::atomic<bool> refresh_pending_ = true;     // output not yet shown (at first, the whole screen)
     std::atomic<bool> painter_scheduled_ = false;  // the painter will look at it
     std::atomic<Clock::rep> last_refresh_ = Clock::now().time_since_epoch().count();
