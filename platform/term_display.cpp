@@ -58,6 +58,11 @@ bool colours_usable() {
     return has_colors() && tigetnum("colors") >= 8 && tigetnum("pairs") >= 64;
 }
 
+bool cursor_addressable() {
+    const char* cursor_address = tigetstr("cup");
+    return cursor_address != nullptr && cursor_address != reinterpret_cast<const char*>(-1);
+}
+
 Display::Display(bool colour) {
     if (colour)
         init_colours();

@@ -15,6 +15,9 @@ namespace pc::term {
 
 // The terminal offers the 8 colours and 64 pairs that colour mode needs.
 bool colours_usable();
+// The terminal can place its cursor anywhere on the screen, as showing the PC's screen needs (TERM=dumb and
+// printing terminals cannot).
+bool cursor_addressable();
 
 class Display {
   public:

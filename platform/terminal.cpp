@@ -212,7 +212,13 @@ void start_terminal(int failure_code) {
         refuse("standard input and output must be a terminal", failure_code);
     use_utf8_locale();
     term::install_signal_handlers();
-    if (newterm(nullptr, stdout, stdin) == nullptr) refuse("this terminal type is unknown", failure_code);
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) refuse("this terminal type is unknown", failure_code);
+    if (!term::cursor_addressable()) {
+        endwin();
+        delscreen(screen);
+        refuse("this terminal type cannot place the cursor", failure_code);
+    }
     term::configure_input(ESCAPE_DELAY_MS);
     term::keep_main_screen();
     term::program_modes_ready();
