@@ -42,6 +42,20 @@ inline std::string escape_lines() {
            RESET + " reset\n" + BELL + " bell\n" + C1_CLEAR + " c1\n" + all + "\n";
 }
 
+// A help file with escape sequences for topics, a title and text lines: three topics, of which the first
+// two have sections.
+inline const std::string SECOND_TOPIC_SHOWN = (ALTERNATE + MOUSE).substr(0, 15);  // a cell's 15 characters
+inline const std::string RED_TITLE = RED + "Red title" + RESET;
+inline const std::string FIRST_TOPIC_TEXT[] = {CLEAR + "cleared?", BELL + C1_CLEAR};
+inline const std::string SECOND_TOPIC_TEXT = PASTE + REVERSE + TITLE_ST;
+
+inline std::string escape_help_file() {
+    return TITLE_BEL + "\n" + ALTERNATE + MOUSE + "\nplain\n\f\n" +  //
+           "\f" + TITLE_BEL + "\n" + RED_TITLE + "\n" + FIRST_TOPIC_TEXT[0] + "\n" + FIRST_TOPIC_TEXT[1] +
+           "\n" +  //
+           "\f" + SECOND_TOPIC_SHOWN + "\nAlt title\n" + SECOND_TOPIC_TEXT + "\n\f\n";
+}
+
 // The bytes of a file, or empty if it cannot be read.
 inline std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -41,19 +41,8 @@ std::string topic_row(const std::string& text) {
 
 // ---- Escape sequences ------------------------------------------------------------------------------------
 
-const std::string SECOND_TOPIC_SHOWN = (hostile::ALTERNATE + hostile::MOUSE).substr(0, 15);
-const std::string RED_TITLE = hostile::RED + "Red title" + hostile::RESET;
-
-std::string escape_help_file() {
-    return hostile::TITLE_BEL + "\n" + hostile::ALTERNATE + hostile::MOUSE + "\nplain\n\f\n" +  //
-           "\f" + hostile::TITLE_BEL + "\n" + RED_TITLE + "\n" + hostile::CLEAR + "cleared?\n" +
-           hostile::BELL + hostile::C1_CLEAR + "\n" +  //
-           "\f" + SECOND_TOPIC_SHOWN + "\nAlt title\n" + hostile::PASTE + hostile::REVERSE +
-           hostile::TITLE_ST + "\n\f\n";
-}
-
 TEST_F(HelpView, EscapeSequencesAreTopicsTitlesAndTextLikeAnyBytes) {
-    write_help(escape_help_file());
+    write_help(hostile::escape_help_file());
     probe::keys("\r ");
     pc::extended_key(probe::SCAN_RIGHT);
     probe::keys("\r q");
@@ -61,19 +50,18 @@ TEST_F(HelpView, EscapeSequencesAreTopicsTitlesAndTextLikeAnyBytes) {
 
     const Screen& menu = shots.at(0);
     EXPECT_EQ(probe::text(menu, 2, 6, 15), hostile::TITLE_BEL + "     ");
-    EXPECT_EQ(probe::text(menu, 2, 22, 15), SECOND_TOPIC_SHOWN);
+    EXPECT_EQ(probe::text(menu, 2, 22, 15), hostile::SECOND_TOPIC_SHOWN);
     EXPECT_EQ(probe::text(menu, 2, 38, 5), "plain");
 
     ASSERT_EQ(topics.size(), 2u);
-    EXPECT_EQ(title_of(topics[0]), RED_TITLE);
-    EXPECT_EQ(probe::text(topics[0], 1, 1, 78), topic_row(hostile::CLEAR + "cleared?"));
-    EXPECT_EQ(probe::text(topics[0], 2, 1, 78), topic_row(hostile::BELL + hostile::C1_CLEAR));
+    EXPECT_EQ(title_of(topics[0]), hostile::RED_TITLE);
+    EXPECT_EQ(probe::text(topics[0], 1, 1, 78), topic_row(hostile::FIRST_TOPIC_TEXT[0]));
+    EXPECT_EQ(probe::text(topics[0], 2, 1, 78), topic_row(hostile::FIRST_TOPIC_TEXT[1]));
     EXPECT_EQ(probe::attr_at(topics[0], 1, 1), 0x30);
     EXPECT_EQ(probe::text(topics[0], 0, 0, 1), "\xC9");
     EXPECT_EQ(probe::text(topics[0], 24, 1, 27), help_test::FOOTER);
     EXPECT_EQ(title_of(topics[1]), "Alt title");
-    EXPECT_EQ(probe::text(topics[1], 1, 1, 78),
-              topic_row(hostile::PASTE + hostile::REVERSE + hostile::TITLE_ST));
+    EXPECT_EQ(probe::text(topics[1], 1, 1, 78), topic_row(hostile::SECOND_TOPIC_TEXT));
 }
 
 // ---- Files of every shape --------------------------------------------------------------------------------

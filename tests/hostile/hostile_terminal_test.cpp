@@ -1,0 +1,383 @@
+// Hostile terminals, end to end in libvterm: helpview's menu, windemo's viewer and a windemo pause killed by
+// every ending signal, suspended with Ctrl-Z and resumed with fg, shrunk to 60 x 20 and grown back; the
+// programs under TERM=dumb, linux and screen-256color and with NO_COLOR; and input arriving as one burst of
+// a thousand keys. The terminal always ends in its normal modes with the last screen on it, and no key is
+// lost or taken out of order.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "shipped_help.h"
+#include "terminal_checks.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Terminal;
+using hostile::LONG;
+
+constexpr int PAUSES = 12;
+const std::string FIRST_PAUSE_TEXT = "This window overlaps the fir";
+const std::string DOCUMENTATION_TITLE = "QOR_WIN Documentation";
+
+std::string repeat(std::string_view keys, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += keys;
+    return text;
+}
+
+// ---- Where the programs wait -----------------------------------------------------------------------------
+
+// helpview's menu of the shipped help file, ready for keys.
+bool menu_shown(const Terminal& term) {
+    return term.row_text(1).find("QOR Library Help") != std::string::npos && term.contains("[Next Screen]");
+}
+
+bool topic_shown(const Terminal& term, const std::string& name) {
+    return term.contains("Press any key to continue") && term.row_text(0).find(name) != std::string::npos;
+}
+
+// The mouse pointer, which follows the menu's cursor, stands on the cell at (row, col): black on light grey
+// and blinking (reverse and blinking in monochrome).
+bool pointer_on(const Terminal& term, int row, int col) {
+    const e2e::Cell cell = term.cell(row, col);
+    return cell.blink && (cell.bg == e2e::ansi::white || cell.reverse);
+}
+
+void wait_for_menu(Terminal& term) {
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    term.settle();
+}
+
+void wait_for_first_pause(Terminal& term) {
+    ASSERT_TRUE(term.wait_for_text(FIRST_PAUSE_TEXT, LONG)) << term.screen_text();
+    term.settle();
+}
+
+// The documentation as the viewer shows it.
+const std::vector<std::string>& documentation() {
+    static const std::vector<std::string> lines = hostile::text_lines(hostile::DATA + "/qor_win.doc");
+    return lines;
+}
+
+void wait_for_viewer(Terminal& term) {
+    wait_for_first_pause(term);
+    term.type(std::string(PAUSES, ' '));
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
+    ASSERT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
+}
+
+enum class Place { menu, viewer, pause };
+
+struct Waiting {
+    const char* name;
+    Place place;
+    const char* program;
+    std::string shows;  // text on the screen while the program waits there
+};
+
+const Waiting waitings[] = {
+    {"Menu", Place::menu, HELPVIEW, "QOR Library Help"},
+    {"Viewer", Place::viewer, WINDEMO, DOCUMENTATION_TITLE},
+    {"Pause", Place::pause, WINDEMO, FIRST_PAUSE_TEXT},
+};
+
+void PrintTo(const Waiting& w, std::ostream* os) {
+    *os << w.name;
+}
+
+void wait_at(Terminal& term, Place place) {
+    switch (place) {
+        case Place::menu:
+            wait_for_menu(term);
+            break;
+        case Place::viewer:
+            wait_for_viewer(term);
+            break;
+        case Place::pause:
+            wait_for_first_pause(term);
+            break;
+    }
+}
+
+// ---- Signals ---------------------------------------------------------------------------------------------
+
+struct Ending {
+    const char* name;
+    int signal;
+};
+
+const Ending endings[] = {
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}, {"SIGSEGV", SIGSEGV}};
+
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class Signals : public ::testing::TestWithParam<std::tuple<Waiting, Ending>> {};
+
+// The signal ends the program as it would by default (status 128 + the signal); the terminal is back in
+// the shell's modes and the program's last screen stays on it.
+TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
+    const auto& [waiting, ending] = GetParam();
+    Terminal term({waiting.program}, {.cwd = hostile::DATA});
+    wait_at(term, waiting.place);
+    EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    ASSERT_TRUE(term.contains(waiting.shows)) << term.screen_text();
+    const std::vector<std::string> last_screen = hostile::screen_rows(term);
+    term.signal(ending.signal);
+    EXPECT_EQ(term.wait_exit(LONG), 128 + ending.signal) << term.screen_text();
+    hostile::expect_normal_modes(term);
+    hostile::expect_last_screen_kept(term, last_screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileWaiting, Signals,
+                         ::testing::Combine(::testing::ValuesIn(waitings), ::testing::ValuesIn(endings)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- Ctrl-Z and fg ---------------------------------------------------------------------------------------
+
+// An interactive shell with job control, in the folder of the shipped files.
+class UnderAShell : public ::testing::Test {
+  protected:
+    Terminal term{{"/bin/bash", "--norc", "--noprofile", "-i"},
+                  {.env = {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}}, .cwd = hostile::DATA}};
+
+    void SetUp() override { ASSERT_TRUE(term.wait_for_text("$ ", LONG)) << term.screen_text(); }
+
+    // Ctrl-Z: the shell has its terminal as it left it; the screen is cleared in the meantime.
+    void suspend(const std::string& shown) {
+        term.type(e2e::key::ctrl_z);
+        ASSERT_TRUE(term.wait_for_text("Stopped", LONG)) << term.screen_text();
+        EXPECT_FALSE(term.mouse_tracking());
+        EXPECT_NE(term.dec_mode(1), true);
+        EXPECT_TRUE(term.cursor_visible());
+        term.type("clear\r");
+        ASSERT_TRUE(term.wait_for([&] { return !term.contains(shown); }, LONG)) << term.screen_text();
+        term.type("fg\r");
+    }
+
+    void leave_shell() {
+        ASSERT_TRUE(term.wait_for([&] { return term.row_text(term.cursor_row()).starts_with("$ "); }, LONG))
+            << term.screen_text();
+        term.type("exit\r");
+        EXPECT_EQ(term.wait_exit(LONG), 0);
+    }
+};
+
+// The menu comes back whole, with its cursor where it was and mouse reports on again; the pick goes on.
+TEST_F(UnderAShell, MenuSuspendedAndResumed) {
+    const std::vector<std::string> topics = shipped_help::topics();
+    term.type(std::string(HELPVIEW) + "\r");
+    wait_for_menu(term);
+    term.type(e2e::key::down);
+    ASSERT_TRUE(term.wait_for([&] { return pointer_on(term, 3, 6); }, LONG)) << term.screen_text();
+    suspend("QOR Library Help");
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 3, 6); }, LONG))
+        << term.screen_text();
+    EXPECT_EQ(term.mouse_mode(), 3);
+    term.type(e2e::key::enter);
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[4]); }, LONG)) << term.screen_text();
+    term.type(" ");
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    term.type("Q");
+    leave_shell();
+}
+
+// The viewer comes back on the page it showed and goes on from there.
+TEST_F(UnderAShell, ViewerSuspendedAndResumed) {
+    term.type(std::string(WINDEMO) + "\r");
+    wait_for_viewer(term);
+    term.type(e2e::key::page_down);
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 24));
+    suspend(DOCUMENTATION_TITLE);
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 24));
+    EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
+    term.type(e2e::key::page_up);
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
+    term.type(e2e::key::F10);
+    leave_shell();
+}
+
+// ---- Resize ----------------------------------------------------------------------------------------------
+
+// Shrinks the terminal to 60 x 20 until the note of the size needed shows; keys typed meanwhile reach the
+// program. Then the terminal loses what it showed and grows back to 80 x 25.
+void shrink_and_grow(Terminal& term, std::string_view keys_while_small) {
+    term.resize(20, 60);
+    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.", LONG)) << term.screen_text();
+    EXPECT_TRUE(term.contains("at least 80 columns and 25 rows")) << term.screen_text();
+    term.type(keys_while_small);
+    term.settle();
+    EXPECT_TRUE(term.contains("This one has 60 columns and 20 rows.")) << term.screen_text();
+    term.emulate("\x1b[2J");
+    term.resize(25, 80);
+}
+
+TEST(Resize, MenuRedrawnWholeWithTheKeysTypedWhileSmall) {
+    const std::vector<std::string> topics = shipped_help::topics();
+    Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
+    wait_for_menu(term);
+    shrink_and_grow(term, repeat(e2e::key::down, 3) + std::string(e2e::key::right));
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 5, 22); }, LONG))
+        << term.screen_text();
+    EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
+    EXPECT_NE(term.row_text(2).find(topics[0]), std::string::npos) << term.screen_text();
+    EXPECT_TRUE(term.row_text(22).starts_with("     ╚")) << term.screen_text();
+    term.type(e2e::key::enter);
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[13]); }, LONG)) << term.screen_text();
+    term.type(" ");
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    term.type("Q");
+    EXPECT_EQ(term.wait_exit(LONG), 0);
+    hostile::expect_normal_modes(term);
+}
+
+TEST(Resize, ViewerRedrawnWholeWithTheKeysTypedWhileSmall) {
+    Terminal term({WINDEMO}, {.cwd = hostile::DATA});
+    wait_for_viewer(term);
+    const std::string footer = term.row_text(24);
+    shrink_and_grow(term, e2e::key::down);
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 2));
+    EXPECT_EQ(term.row_text(24), footer);
+    EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
+    term.type(e2e::key::F10);
+    EXPECT_EQ(term.wait_exit(LONG), 0);
+    hostile::expect_normal_modes(term);
+}
+
+// ---- Terminal types --------------------------------------------------------------------------------------
+
+struct TerminalType {
+    const char* name;
+    std::string term;
+    bool no_color;
+};
+
+void PrintTo(const TerminalType& t, std::ostream* os) {
+    *os << t.name;
+}
+
+const TerminalType terminal_types[] = {
+    {"linux", "linux", false},
+    {"screen_256color", "screen-256color", false},
+    {"no_color", "xterm-256color", true},
+};
+
+Terminal start_in(const char* program, const TerminalType& type) {
+    e2e::Options options{.term = type.term, .cwd = hostile::DATA};
+    if (type.no_color) {
+        options.env = {{"NO_COLOR", "1"}};
+        options.unset = {};
+    }
+    return Terminal({program}, options);
+}
+
+class TerminalTypes : public ::testing::TestWithParam<TerminalType> {};
+
+// A topic chosen and shown, then Q; the menu in colour, or in the monochrome adapter's looks.
+TEST_P(TerminalTypes, HelpviewRunsAndEndsCleanly) {
+    const std::vector<std::string> topics = shipped_help::topics();
+    Terminal term = start_in(HELPVIEW, GetParam());
+    wait_for_menu(term);
+    const e2e::Cell entry = term.cell(2, 24);
+    if (GetParam().no_color) {
+        EXPECT_EQ(entry.bg, e2e::DEFAULT_COLOUR);
+        EXPECT_FALSE(entry.reverse);
+        EXPECT_TRUE(pointer_on(term, 2, 6)) << term.screen_text();
+    } else {
+        EXPECT_EQ(entry.bg, e2e::ansi::magenta);
+        EXPECT_EQ(entry.fg, e2e::ansi::black);
+    }
+    term.type(e2e::key::enter);
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[0]); }, LONG)) << term.screen_text();
+    term.type(" ");
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    term.type("Q");
+    EXPECT_EQ(term.wait_exit(LONG), 0);
+    hostile::expect_normal_modes(term);
+}
+
+// Every pause, the documentation, F10.
+TEST_P(TerminalTypes, WindemoRunsAndEndsCleanly) {
+    Terminal term = start_in(WINDEMO, GetParam());
+    wait_for_first_pause(term);
+    const e2e::Cell instruction = term.cell(21, 45);
+    EXPECT_TRUE(instruction.blink);
+    if (GetParam().no_color)
+        EXPECT_EQ(instruction.bg, e2e::DEFAULT_COLOUR);
+    else
+        EXPECT_EQ(instruction.bg, e2e::ansi::red);
+    term.type(std::string(PAUSES, ' '));
+    ASSERT_TRUE(term.wait_for_text(DOCUMENTATION_TITLE, LONG)) << term.screen_text();
+    term.type("\x1b[21~");  // F10 on all of them
+    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    hostile::expect_normal_modes(term);
+    EXPECT_TRUE(term.contains("The quick brown fox")) << term.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalTypes, ::testing::ValuesIn(terminal_types),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Refusal {
+    const char* name;
+    const char* program;
+    int code;
+};
+
+class DumbTerminal : public ::testing::TestWithParam<Refusal> {};
+
+// A terminal that cannot place its cursor cannot show the PC's screen: one line says so, the program ends
+// with its failure code, and nothing else reaches the terminal.
+TEST_P(DumbTerminal, RefusedInOneLine) {
+    Terminal term({GetParam().program}, {.term = "dumb", .cwd = hostile::DATA});
+    EXPECT_EQ(term.wait_exit(LONG), GetParam().code) << term.screen_text();
+    const std::string line = std::string(GetParam().name) + ": this terminal type cannot place the cursor";
+    EXPECT_EQ(term.row_text(0), line + std::string(80 - line.size(), ' ')) << term.screen_text();
+    for (int row = 1; row < 25; ++row)
+        EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << term.screen_text();
+    EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << "escape sequences sent to a dumb terminal";
+    hostile::expect_normal_modes(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DumbTerminal,
+                         ::testing::Values(Refusal{"helpview", HELPVIEW, 77}, Refusal{"windemo", WINDEMO, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Bursts of input -------------------------------------------------------------------------------------
+
+// 999 Down and a Right in the menu's 20 rows of 4 cells, then Enter, all in one write: entry 19 x 4 + 1.
+TEST(Burst, ThousandArrowKeysInTheMenu) {
+    const std::vector<std::string> topics = shipped_help::topics();
+    ASSERT_GT(topics.size(), 80u);
+    Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
+    wait_for_menu(term);
+    term.type(repeat(e2e::key::down, 999) + std::string(e2e::key::right) + std::string(e2e::key::enter));
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[77]); }, LONG)) << term.screen_text();
+    term.type(" ");
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    term.type("Q");
+    EXPECT_EQ(term.wait_exit(LONG), 0);
+}
+
+// Twelve letters for the pauses, then 520 Right and 500 Left for the viewer, in one write: the documentation
+// shifted by exactly 20 columns.
+TEST(Burst, LettersAtThePausesThenThousandKeysInTheViewer) {
+    ASSERT_GT(documentation().at(0).size(), 20u);
+    Terminal term({WINDEMO}, {.cwd = hostile::DATA});
+    wait_for_first_pause(term);
+    term.type("abcdefghijkl" + repeat(e2e::key::right, 520) + repeat(e2e::key::left, 500));
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1, 20));
+    term.settle();
+    EXPECT_TRUE(hostile::page_shown(term, documentation(), 1, 20)) << "moved on by keys after the last\n"
+                                                                   << term.screen_text();
+    term.type(e2e::key::F10);
+    EXPECT_EQ(term.wait_exit(LONG), 0);
+    hostile::expect_normal_modes(term);
+}
+
+}  // namespace
