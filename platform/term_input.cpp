@@ -279,6 +279,7 @@ void InputDecoder::mouse_report(std::string_view parameters, char final, std::de
     if (code & 64 || column < 1 || row < 1) return;
     const int button = code & 3;
     const bool motion = (code & 32) != 0;
+    const uint16_t held = buttons_;
     if (motion) {
         if (button == 3) buttons_ = 0;
     } else if (button != 3) {
@@ -288,15 +289,27 @@ void InputDecoder::mouse_report(std::string_view parameters, char final, std::de
             buttons_ &= static_cast<uint16_t>(~pc_button_bit(button));
     }
     const int x = (column - 1) * cell_width, y = (row - 1) * 8;
-    // Motion that has not reached the program yet is replaced by the next motion, not queued behind it.
+    // A mouse stands where its button goes down or up before it does: a button that changes elsewhere
+    // (after a jump the terminal did not report as motion) first moves the pointer there. So a program that
+    // reads the position and then the buttons, in two driver calls, never sees the new buttons at the old
+    // place (a press on a menu cell taken for one on the status line).
+    if (buttons_ != held && (x != last_x_ || y != last_y_)) queue_mouse_event(queue, x, y, held, true);
+    queue_mouse_event(queue, x, y, buttons_, motion || buttons_ == held);
+}
+
+// Motion that has not reached the program yet is replaced by the next motion, not queued behind it.
+void InputDecoder::queue_mouse_event(std::deque<InputEvent>& queue, int x, int y, uint16_t buttons,
+                                     bool motion) {
     const bool replace =
         motion && last_was_motion_ && !queue.empty() && queue.back().kind == InputEvent::mouse;
     last_was_motion_ = motion;
+    last_x_ = x;
+    last_y_ = y;
     if (replace) {
-        queue.back() = {InputEvent::mouse, 0, x, y, buttons_};
+        queue.back() = {InputEvent::mouse, 0, x, y, buttons};
         return;
     }
-    queue.push_back({InputEvent::mouse, 0, x, y, buttons_});
+    queue.push_back({InputEvent::mouse, 0, x, y, buttons});
 }
 
 void InputDecoder::key_input(const Input& input, std::deque<InputEvent>& queue) {

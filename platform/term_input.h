@@ -58,6 +58,7 @@ class InputDecoder {
     void escape(std::deque<InputEvent>& queue, int cell_width);
     void control_sequence(std::deque<InputEvent>& queue, int cell_width);
     void mouse_report(std::string_view parameters, char final, std::deque<InputEvent>& queue, int cell_width);
+    void queue_mouse_event(std::deque<InputEvent>& queue, int x, int y, uint16_t buttons, bool motion);
     void key_input(const Input& input, std::deque<InputEvent>& queue);
 
     std::unordered_map<int, PcKey> keys_;          // ncurses key code -> PC key
@@ -65,6 +66,7 @@ class InputDecoder {
     std::optional<Input> pending_;                 // read after an Escape, not yet handled
     uint16_t buttons_ = 0;                         // mouse buttons held, PC bits: 0 left, 1 right, 2 middle
     bool last_was_motion_ = false;                 // the last mouse event queued moved the pointer only
+    int last_x_ = -1, last_y_ = -1;                // where it put the pointer (none at first)
 };
 
 // The terminfo entry says the terminal reports the mouse.

@@ -165,26 +165,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"KeypadCentreDropped", "xterm-256color", "\x1b[E", ""}),
     name);
 
-// SGR mouse reports: press, release, motion, drag (consecutive motions merge), the wheel dropped.
+// SGR mouse reports: press, release, motion, drag (consecutive motions merge), the wheel dropped. A button
+// that goes down or up away from where the pointer was last put moves it there first.
 INSTANTIATE_TEST_SUITE_P(
     Mouse, Decoding,
-    testing::Values(Case{"LeftPress", "xterm-256color", "\x1b[<0;11;6M", "m(80,40,1)"},
-                    Case{"LeftClick", "xterm-256color", "\x1b[<0;11;6M\x1b[<0;11;6m",
-                         "m(80,40,1) m(80,40,0)"},
-                    Case{"RightPress", "xterm-256color", "\x1b[<2;1;1M", "m(0,0,2)"},
-                    Case{"MiddlePress", "xterm-256color", "\x1b[<1;80;25M", "m(632,192,4)"},
-                    Case{"Motion", "xterm-256color", "\x1b[<35;3;4M", "m(16,24,0)"},
-                    Case{"Drag", "xterm-256color", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<32;3;1M\x1b[<0;3;1m",
-                         "m(0,0,1) m(16,0,1) m(16,0,0)"},
-                    Case{"TwoButtons", "xterm-256color", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m",
-                         "m(0,0,1) m(0,0,3) m(0,0,2)"},
-                    Case{"ShiftedPress", "xterm-256color", "\x1b[<4;2;2M", "m(8,8,1)"},
-                    Case{"WheelDropped", "xterm-256color", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
-                    Case{"KeyAfterReport", "xterm-256color", "\x1b[<0;1;1Mx", "m(0,0,1) 78"},
-                    Case{"FortyColumns", "xterm-256color", "\x1b[<0;11;6M", "m(160,40,1)", 16},
-                    Case{"ThroughTmux", "tmux-256color", "\x1b[<0;11;6M", "m(80,40,1)"},
-                    Case{"ThroughScreen", "screen", "\x1b[<0;11;6m", "m(80,40,0)"},
-                    Case{"OldReportDropped", "screen", "\x1b[M !!x", "78"}),
+    testing::Values(
+        Case{"LeftPress", "xterm-256color", "\x1b[<0;11;6M", "m(80,40,0) m(80,40,1)"},
+        Case{"LeftClick", "xterm-256color", "\x1b[<0;11;6M\x1b[<0;11;6m", "m(80,40,0) m(80,40,1) m(80,40,0)"},
+        Case{"RightPress", "xterm-256color", "\x1b[<2;1;1M", "m(0,0,0) m(0,0,2)"},
+        Case{"MiddlePress", "xterm-256color", "\x1b[<1;80;25M", "m(632,192,0) m(632,192,4)"},
+        Case{"Motion", "xterm-256color", "\x1b[<35;3;4M", "m(16,24,0)"},
+        Case{"Drag", "xterm-256color", "\x1b[<0;1;1M\x1b[<32;2;1M\x1b[<32;3;1M\x1b[<0;3;1m",
+             "m(0,0,0) m(0,0,1) m(16,0,1) m(16,0,0)"},
+        Case{"TwoButtons", "xterm-256color", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m",
+             "m(0,0,0) m(0,0,1) m(0,0,3) m(0,0,2)"},
+        Case{"ShiftedPress", "xterm-256color", "\x1b[<4;2;2M", "m(8,8,0) m(8,8,1)"},
+        Case{"WheelDropped", "xterm-256color", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+        Case{"KeyAfterReport", "xterm-256color", "\x1b[<0;1;1Mx", "m(0,0,0) m(0,0,1) 78"},
+        Case{"FortyColumns", "xterm-256color", "\x1b[<0;11;6M", "m(160,40,0) m(160,40,1)", 16},
+        Case{"ThroughTmux", "tmux-256color", "\x1b[<0;11;6M", "m(80,40,0) m(80,40,1)"},
+        Case{"ThroughScreen", "screen", "\x1b[<0;11;6m", "m(80,40,0)"},
+        Case{"OldReportDropped", "screen", "\x1b[M !!x", "78"},
+        Case{"PressWhereMotionLeftThePointer", "xterm-256color", "\x1b[<35;3;4M\x1b[<0;3;4M",
+             "m(16,24,0) m(16,24,1)"},
+        Case{"PressElsewhereMovesFirst", "xterm-256color", "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<0;11;6M",
+             "m(0,0,0) m(0,0,1) m(0,0,0) m(80,40,0) m(80,40,1)"}),
     name);
 
 // tmux and screen: the VT220 editing pad, and xterm's modifier forms their entries lack.
