@@ -36,9 +36,12 @@ FittedWidth fit_columns(int16_t width, bool bordered, int16_t col_width) {
 
 Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
                    int16_t frame_attr, int16_t style, int16_t col_width) {
-    // A style outside the table would draw whatever lies beyond it: such a window is refused like one
-    // without an interior, before anything is allocated or drawn.
+    // Refused like a window without an interior, before anything is allocated or drawn: a style outside
+    // the table, which would draw whatever lies beyond it, and a column width of 32767, whose pitch wraps
+    // round to -32768 in 16 bits (a column that wide never fits on the screen, as clipping finds for any
+    // other column wider than the screen).
     if (style < WIN_NO_BORDER || style >= WIN_STYLE_COUNT) return nullptr;
+    if (col_width == INT16_MAX) return nullptr;
     auto* window = static_cast<Window*>(calloc(1, sizeof(Window)));
     if (window == nullptr) return nullptr;
 

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{0, 80, -1, 80, 80, 81, 80, 1},  // one column as wide as the screen
                     FitCase{0, 20, 1, -3, 20, 0, 18, 0},    // a negative column width means no columns
                     FitCase{60, 40, -1, -1, 20, 0, 20, 0},  // and clips like a window without columns
+                    FitCase{0, 10, -1, 100, 0, 0, 0, 0},    // a column wider than the screen fails
+                    FitCase{0, 10, -1, 32767, 0, 0, 0, 0},  // even when its pitch would wrap round
                     // the requested width wraps in 16 bits: -32768 - 2 is 32766, fitted and then clipped
                     FitCase{0, -32768, 1, 5, 79, 6, 77, 13}));
 
