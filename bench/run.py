@@ -34,23 +34,20 @@ PATHS = {"direct": "direct output", "direct_retrace": "direct, retrace wait", "b
 # Why a goal is missed, as found with callgrind profiles of the programs and strace of the index building.
 REASONS = {
     "window_e2e": "the terminal machine hands the changed rows to ncurses and lets ncurses' own doupdate write the "
-                  "terminal, so end to end it cannot cost less than ncurses' output alone. On top of that, every "
-                  "store to video memory and every CRT controller write calls FrontEnd::changed(), which reads the "
-                  "clock (several calls per character written), and Display::draw_rows reads all 2000 cells "
-                  "through shown_cell at every refresh, whether they changed or not.",
-    "latency": "the time of a key goes mostly to ncurses' doupdate, to FrontEnd::changed() (a clock read on every "
-               "video store and cursor register write), to scr_sync_hw_cursor (four port writes per character "
-               "written), to Display::draw_rows reading every cell, and in the viewer to reading each line "
-               "through the DOS stream, which is unbuffered and makes a cookie read per byte.",
+                  "terminal, so end to end it cannot cost less than ncurses' output alone; on top of that come the "
+                  "machine lock that every platform call takes (the painter thread shares it), and "
+                  "Display::draw_rows, which reads all 2000 cells through shown_cell at every refresh that has "
+                  "something to show.",
+    "latency": "the time of a key goes mostly to ncurses' doupdate and to Display::draw_rows reading every cell; "
+               "the viewer also reloads and redraws its whole page on every vertical key (each line sought "
+               "through the index file and copied), where less scrolls the terminal.",
     "first_screen": "before the first page the virtual PC powers on its 1.1 MB memory image and the terminal "
                     "machine starts a painter thread and builds its key tables; less starts with far less.",
-    "to_end": "Ctrl-End must index every line (one 4-byte record per line in the index file, line numbers of 16 "
-              "bits), and each line costs about five system calls: the seek of the index file by 0 before each "
-              "record flushes a 4-byte write, and ftell goes through the DOS stream's cookie; the DOS stream also "
-              "reads byte by byte, about four times slower than a plain buffered stream. less only seeks to the "
-              "end of the file and reads backwards.",
-    "idle": "the selection loop polls for a key and the mouse without pause; the terminal machine rests 10 ms in "
-            "each poll that finds nothing, and each poll compares video memory with what was last shown.",
+    "to_end": "Ctrl-End must index every line: each is read by a line read of at most 255 bytes through the "
+              "DOS stream, its start told and kept as a 4-byte record in the index file (written in blocks of "
+              "1024 with one flush each); less only seeks to the end of the file and reads backwards.",
+    "idle": "the selection loop polls for a key and the mouse without pause; the terminal machine rests 10 ms, "
+            "growing to 50 ms, in each poll that finds nothing.",
     "bytes": "each refresh sends every changed row from its first changed cell to its last.",
 }
 
