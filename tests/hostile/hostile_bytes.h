@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace hostile {
 
@@ -56,13 +57,29 @@ inline std::string escape_help_file() {
            "\f" + SECOND_TOPIC_SHOWN + "\nAlt title\n" + SECOND_TOPIC_TEXT + "\n\f\n";
 }
 
+// The lines of a text file, tabs expanded to stops of 4 as the viewer shows them.
+inline std::vector<std::string> text_lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::string expanded;
+        for (const char c : line)
+            expanded += c == '\t' ? std::string(4 - expanded.size() % 4, ' ') : std::string(1, c);
+        lines.push_back(expanded);
+    }
+    return lines;
+}
+
 // The bytes of a file, or empty if it cannot be read.
 inline std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// An executable of the system, as bytes.
+// An executable of the system, as bytes; it starts with the magic of its format.
+inline const std::string ELF_MAGIC =
+    "\x7f"
+    "ELF";
 inline std::string binary_executable() {
     return file_bytes("/bin/true");
 }

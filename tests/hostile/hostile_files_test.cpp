@@ -1,8 +1,8 @@
-// Hostile files on the headless machine: documents for the viewer and help files for helpview full of
-// escape sequences, control bytes, NUL and 1Ah, lines of 100,000 bytes, no newline, a binary executable,
-// nothing at all; a directory and an unreadable file in their place; files that grow or shrink while they
-// are shown. Every byte lands in video memory as itself (a glyph), never moving the window's frame, and the
-// programs show the file or end as they should.
+// Hostile documents for the viewer on the headless machine: escape sequences, control bytes, NUL and 1Ah,
+// lines of 100,000 bytes, no newline, a binary executable, nothing at all; a directory and an unreadable
+// file in their place; files that grow or shrink while they are viewed. Every byte lands in video memory
+// as itself (a glyph), never moving the window's frame; the viewer shows the file and F10 leaves, or it
+// opens nothing and says so by its result.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -97,15 +97,6 @@ std::string shown_as(const std::string& text) {
     return cut + std::string(PAGE_COLS - cut.size(), ' ');
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 struct HostileDocument {
     const char* name;
     std::function<std::string()> bytes;
@@ -184,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Files, EveryHostileDocument, ::testing::ValuesIn(hostil
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileDocuments, EscapeSequencesStandOnTheirRowsByteForByte) {
-    const std::string bytes = hostile::escape_lines();
-    const Viewing viewing = view(dir.write("escapes", bytes), {extended(scan::F10)});
+    const std::string path = dir.write("escapes", hostile::escape_lines());
+    const Viewing viewing = view(path, {extended(scan::F10)});
     const Screen& page = viewing.run.before_key.at(0);
-    const std::vector<std::string> lines = lines_of(bytes);
+    const std::vector<std::string> lines = hostile::text_lines(path);
     ASSERT_LT(lines.size(), static_cast<size_t>(PAGE_ROWS));
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(page_row(page, static_cast<int>(i)), shown_as(lines[i])) << "line " << i << "\n"
@@ -257,16 +248,11 @@ TEST_F(HostileDocuments, FileWithoutANewlineIsShownWhole) {
 // An executable's first line starts with the ELF magic, its bytes as glyphs.
 TEST_F(HostileDocuments, BinaryExecutableStartsWithItsMagic) {
     const std::string bytes = hostile::binary_executable();
-    ASSERT_EQ(bytes.substr(0, 4),
-              "\x7f"
-              "ELF");
+    ASSERT_EQ(bytes.substr(0, 4), hostile::ELF_MAGIC);
     const Viewing viewing = view(dir.write("true", bytes), {extended(scan::F10)});
     EXPECT_EQ(viewing.result, 0);
     const Screen& page = viewing.run.before_key.at(0);
-    EXPECT_EQ(cells_text(page, 1, 1, 4),
-              "\x7f"
-              "ELF")
-        << screen_dump(page);
+    EXPECT_EQ(cells_text(page, 1, 1, 4), hostile::ELF_MAGIC) << screen_dump(page);
 }
 
 // ---- Files that cannot be viewed: nothing is drawn, the result is 1 --------------------------------------

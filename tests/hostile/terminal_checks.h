@@ -120,19 +120,6 @@ inline ::testing::AssertionResult row_shows(e2e::Terminal& term, int row, const 
                                          << term.screen_text();
 }
 
-// The lines of a text file, tabs expanded to stops of 4 as the viewer shows them.
-inline std::vector<std::string> text_lines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        std::string expanded;
-        for (const char c : line)
-            expanded += c == '\t' ? std::string(4 - expanded.size() % 4, ' ') : std::string(1, c);
-        lines.push_back(expanded);
-    }
-    return lines;
-}
-
 // The full-screen viewer shows the lines from number first on, each from its offset-th character.
 inline bool page_shown(const e2e::Terminal& term, const std::vector<std::string>& lines, size_t first,
                        size_t offset = 0) {
