@@ -328,7 +328,10 @@ class Session {
         allowed_.push_back(outer(w));
         const int16_t prev_row = w->prev_row, prev_col = w->prev_col;
         if (win_close(w) != 0) fuzz::finding("win_close did not return 0");
-        if (scr_row() != prev_row || scr_col() != prev_col)
+        // A cursor off the screen (BIOS output leaves it in column 80 after the last column) may read back
+        // as another place once the output path has changed; on the screen it comes back exactly.
+        const bool on_screen = prev_row >= 0 && prev_row < ROWS && prev_col >= 0 && prev_col < COLS;
+        if (on_screen && (scr_row() != prev_row || scr_col() != prev_col))
             fuzz::finding("closing did not put the cursor back");
         slots_[index].w = nullptr;
         stack_.erase(std::find(stack_.begin(), stack_.end(), index));
