@@ -92,10 +92,15 @@ inline std::string long_line(size_t count) {
     return line;
 }
 
+// What run_unprivileged returns when root cannot give up its privileges here (a test then has nothing to
+// test and is skipped).
+inline const std::string CANNOT_DROP_ROOT = "root cannot become nobody here";
+
 // Runs body in a child process that may not read what only its owner may read: as root (tests run as root
 // in CI, where permissions stop nothing) the child gives up root for nobody. Returns what body returned,
 // or a note of what went wrong.
 inline std::string run_unprivileged(const std::function<std::string()>& body) {
+    constexpr int NO_DROP = 2;
     int out[2];
     if (pipe(out) != 0) return "no pipe";
     const pid_t child = fork();
@@ -104,7 +109,7 @@ inline std::string run_unprivileged(const std::function<std::string()>& body) {
         close(out[0]);
         constexpr uid_t NOBODY = 65534;
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
-            _exit(2);
+            _exit(NO_DROP);
         const std::string result = body();
         const ssize_t written = write(out[1], result.data(), result.size());
         _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 3);
@@ -117,6 +122,7 @@ inline std::string run_unprivileged(const std::function<std::string()>& body) {
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NO_DROP) return CANNOT_DROP_ROOT;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ostringstream note;
         note << "child failed, status " << status;

@@ -274,6 +274,7 @@ TEST_F(HostileDocuments, UnreadableFileIsNotOpened) {
         return "result " + std::to_string(viewing.result) +
                (viewing.run.after == viewing.before ? " untouched" : " drawn");
     });
+    if (outcome == hostile::CANNOT_DROP_ROOT) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, "result 1 untouched");
 }
 

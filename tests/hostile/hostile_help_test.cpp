@@ -192,6 +192,7 @@ TEST_F(HelpView, UnreadableHelpFileIsNotFound) {
         return std::to_string(code) +
                (screen_has(probe::screen(), "Help file not found.") ? " not found" : "");
     });
+    if (outcome == hostile::CANNOT_DROP_ROOT) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, "77 not found");
 }
 
