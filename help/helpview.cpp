@@ -33,6 +33,10 @@ char line[180];
 // A window keeps its title's pointer, so the title gets a buffer that later reads leave alone.
 char title[sizeof line];
 char choice[16];
+// The windows open while the file is searched and a section shown. A premature end of the file exits
+// with them still on the screen; they stay the program's until it has ended.
+Window* notice = nullptr;
+Window* topic = nullptr;
 
 void close_help_file() {
     if (help_file) fclose(help_file);
@@ -81,7 +85,7 @@ int16_t choose_topic() {
 
 // Shows the section whose title line is next in the file. A section longer than the window is shown a
 // windowful at a time, the user moving on with a key or a click.
-void show_section(Window* topic) {
+void show_section() {
     help_read_line();
     strcpy(title, line);
     win_title(topic, title, JUST_CENTRE);
@@ -143,20 +147,22 @@ int helpview_main(int argc, char** argv) {
         }
 
         // The notice is a courtesy while the file is searched; the search goes on without it.
-        Window* notice = win_open(8, 20, 5, 34, NOTICE_TEXT, NOTICE_FRAME, 0, 0);
+        notice = win_open(8, 20, 5, 34, NOTICE_TEXT, NOTICE_FRAME, 0, 0);
         if (notice) win_puts_at(notice, 1, 5, "Scanning for help text");
         do {
             help_read_line();
         } while (!is_form_feed_line() || !strstr(line, choice));
         win_close(notice);
+        notice = nullptr;
 
-        Window* topic = win_open(0, 0, 25, 80, colours.topic_text, colours.topic_frame, 1, 0);
+        topic = win_open(0, 0, 25, 80, colours.topic_text, colours.topic_frame, 1, 0);
         if (!topic) fail("Error on open of help window.");
         scr_cursor_off();
         win_footer(topic, "Press any key to continue", JUST_LEFT);
-        show_section(topic);
+        show_section();
         wait_for_user();
         win_close(topic);
+        topic = nullptr;
         rewind(help_file);
     }
 }
