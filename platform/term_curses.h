@@ -5,3 +5,10 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+
+// The terminal entry's string capability of this name, or null where the entry has none (or the name is
+// not a string capability).
+inline char* terminal_string(const char* name) {
+    char* value = tigetstr(name);
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}

@@ -59,8 +59,7 @@ bool colours_usable() {
 }
 
 bool cursor_addressable() {
-    const char* cursor_address = tigetstr("cup");
-    return cursor_address != nullptr && cursor_address != reinterpret_cast<const char*>(-1);
+    return terminal_string("cup") != nullptr;
 }
 
 Display::Display(bool colour) {

@@ -126,7 +126,8 @@ constexpr std::array<uint8_t, 26> ALT_LETTER_SCAN = {30, 48, 46, 32, 18, 33, 34,
                                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 constexpr std::array<uint8_t, 10> ALT_DIGIT_SCAN = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 
-// How far above KEY_MAX ncurses numbers the extended names of a terminfo entry.
+// How far above KEY_MAX ncurses numbers the extended names of a terminfo entry; the sequences taught here
+// take codes above those.
 constexpr int EXTENDED_CODES = 1024;
 // The rest of a sequence already begun arrives within this time.
 constexpr int SEQUENCE_WAIT_MS = 25;
@@ -138,6 +139,15 @@ std::optional<uint8_t> alt_scan(wint_t ch) {
     if (ch >= 'A' && ch <= 'Z') return ALT_LETTER_SCAN[ch - 'A'];
     if (ch >= '0' && ch <= '9') return ALT_DIGIT_SCAN[ch - '0'];
     return std::nullopt;
+}
+
+// The code ncurses gave the key of this extended terminfo name, or 0. ncurses numbers only the names whose
+// sequence no other key has taken; a sequence bound to a standard key keeps that key's meaning.
+int extended_code(const char* name) {
+    const char* sequence = terminal_string(name);
+    if (sequence == nullptr) return 0;
+    const int code = key_defined(sequence);
+    return code > KEY_MAX ? code : 0;
 }
 
 void queue_key(std::deque<InputEvent>& queue, PcKey key) {
@@ -165,14 +175,11 @@ void configure_input(int escape_delay_ms) {
 InputDecoder::InputDecoder() {
     for (const CursesKey& entry : CURSES_KEYS)
         keys_[entry.code] = entry.key;
-    int next_free = KEY_MAX + 1;
-    for (int code = KEY_MAX + 1; code <= KEY_MAX + EXTENDED_CODES; ++code) {
-        const char* name = keyname(code);
-        if (name == nullptr) continue;
-        next_free = code + 1;
-        for (const NamedKey& entry : NAMED_KEYS)
-            if (std::strcmp(name, entry.name) == 0) keys_[code] = entry.key;
+    for (const NamedKey& entry : NAMED_KEYS) {
+        const int code = extended_code(entry.name);
+        if (code > 0) keys_[code] = entry.key;
     }
+    int next_free = KEY_MAX + EXTENDED_CODES + 1;
     // The mouse reports are taken apart here, whatever the entry says the terminal sends.
     define_key(nullptr, KEY_MOUSE);
     // A sequence the entry defines under a name of no PC key takes its common meaning too.
@@ -332,8 +339,8 @@ void InputDecoder::key_input(const Input& input, std::deque<InputEvent>& queue) 
 }
 
 bool terminal_reports_mouse() {
-    const char* report = tigetstr("kmous");
-    return report != nullptr && report != reinterpret_cast<const char*>(-1) && *report != '\0';
+    const char* report = terminal_string("kmous");
+    return report != nullptr && *report != '\0';
 }
 
 }  // namespace pc::term

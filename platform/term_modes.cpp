@@ -34,7 +34,7 @@ struct Sequence {
     std::array<char, 512> bytes = {};
     size_t size = 0;
     void append(const char* text) {
-        if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+        if (text == nullptr) return;
         const size_t length = std::min(std::strlen(text), bytes.size() - size);
         std::memcpy(bytes.data() + size, text, length);
         size += length;
@@ -160,10 +160,6 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
-bool valid(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
 }  // namespace
 
 void install_signal_handlers() {
@@ -178,11 +174,11 @@ void install_signal_handlers() {
 // ncurses has switched to the alternate screen: switch straight back, and empty both strings so that it
 // never switches again.
 void keep_main_screen() {
-    char* enter = tigetstr("smcup");
-    char* exit = tigetstr("rmcup");
-    if (valid(exit)) write_all(exit, std::strlen(exit));
-    if (valid(enter)) *enter = '\0';
-    if (valid(exit)) *exit = '\0';
+    char* enter = terminal_string("smcup");
+    char* exit = terminal_string("rmcup");
+    if (exit) write_all(exit, std::strlen(exit));
+    if (enter) *enter = '\0';
+    if (exit) *exit = '\0';
 }
 
 void program_modes_ready() {
@@ -194,8 +190,8 @@ void program_modes_ready() {
     def_prog_mode();
     const SignalsHeld held;
     program_modes = modes;
-    enter_sequence.append(tigetstr("smkx"));
-    hide_cursor.append(tigetstr("civis"));
+    enter_sequence.append(terminal_string("smkx"));
+    hide_cursor.append(terminal_string("civis"));
     in_program_modes = true;
     update_leave_sequence(true);
 }
@@ -203,12 +199,12 @@ void program_modes_ready() {
 void update_leave_sequence(bool last_row_blank) {
     const int below_screen = std::min(SCREEN_ROWS, LINES - 1);
     Sequence sequence;
-    sequence.append(tigetstr("sgr0"));
-    sequence.append(tigetstr("op"));
-    sequence.append(tigetstr("cnorm"));
-    sequence.append(tigetstr("rmkx"));
-    const char* cursor_address = tigetstr("cup");
-    if (valid(cursor_address)) sequence.append(tparm(cursor_address, below_screen, 0));
+    sequence.append(terminal_string("sgr0"));
+    sequence.append(terminal_string("op"));
+    sequence.append(terminal_string("cnorm"));
+    sequence.append(terminal_string("rmkx"));
+    const char* cursor_address = terminal_string("cup");
+    if (cursor_address) sequence.append(tparm(cursor_address, below_screen, 0));
     if (below_screen < SCREEN_ROWS && !last_row_blank) sequence.append("\n");
     const SignalsHeld held;
     leave_sequence = sequence;
