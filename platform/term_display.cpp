@@ -123,13 +123,10 @@ Display::Look Display::monochrome_look(uint8_t attribute) {
 
 Display::Shown Display::machine_shown() {
     const MouseDriver& mouse = machine().mouse;
-    return {pointer_visible(), mouse.hardware_cursor, mouse.x,       mouse.y,
-            mouse.screen_mask, mouse.cursor_mask,     crtc_cursor(), pc::cursor_hidden()};
-}
-
-bool Display::machine_unchanged() const {
-    const uint8_t* video = &machine().memory[linear(displayed_seg(), 0)];
-    return std::memcmp(video, video_.data(), VIDEO_BYTES) == 0 && machine_shown() == machine_;
+    return {
+        {pointer_visible(), mouse.hardware_cursor, mouse.x, mouse.y, mouse.screen_mask, mouse.cursor_mask},
+        crtc_cursor(),
+        pc::cursor_hidden()};
 }
 
 void Display::update() {
@@ -142,10 +139,13 @@ void Display::update() {
         valid_ = false;
         werase(stdscr);
     }
-    if (valid_ && machine_unchanged()) return;
-    std::memcpy(video_.data(), &machine().memory[linear(displayed_seg(), 0)], VIDEO_BYTES);
-    machine_ = machine_shown();
-    draw_rows();
+    const uint8_t* video = &machine().memory[linear(displayed_seg(), 0)];
+    const Shown shown = machine_shown();
+    if (valid_ && shown == machine_ && std::memcmp(video, video_.data(), VIDEO_BYTES) == 0) return;
+    // The pointer is drawn over a cell of any row: where it changed, every row is looked at.
+    draw_rows(video, !valid_ || shown.pointer != machine_.pointer);
+    std::memcpy(video_.data(), video, VIDEO_BYTES);
+    machine_ = shown;
     place_cursor();
     valid_ = true;
     wnoutrefresh(stdscr);
@@ -167,10 +167,13 @@ void Display::invalidate() {
     clearok(curscr, TRUE);
 }
 
-// Each row's changed cells, from the first to the last, go to ncurses as one run of cells.
-void Display::draw_rows() {
+// Each row's changed cells, from the first to the last, go to ncurses as one run of cells. Rows whose
+// video memory is as last shown are passed over unless every_row.
+void Display::draw_rows(const uint8_t* video, bool every_row) {
     std::array<cchar_t, SCREEN_COLS> run;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const size_t row_start = static_cast<size_t>(row) * ROW_BYTES;
+        if (!every_row && std::memcmp(video + row_start, video_.data() + row_start, ROW_BYTES) == 0) continue;
         int first = -1, last = -1;
         for (int col = 0; col < SCREEN_COLS; ++col) {
             const uint16_t cell = shown_cell(row, col);

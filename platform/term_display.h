@@ -40,10 +40,14 @@ class Display {
         bool blank;  // monochrome's invisible attributes show no glyph
     };
     // What of the machine the screen shows, besides video memory.
-    struct Shown {
-        bool pointer_visible = false, hardware_pointer = false;
-        int pointer_x = 0, pointer_y = 0;
+    struct Pointer {
+        bool visible = false, hardware = false;
+        int x = 0, y = 0;
         uint16_t screen_mask = 0, cursor_mask = 0;
+        bool operator==(const Pointer&) const = default;
+    };
+    struct Shown {
+        Pointer pointer;
         uint16_t crtc_cursor = 0;
         bool cursor_hidden = false;
         bool operator==(const Shown&) const = default;
@@ -51,8 +55,7 @@ class Display {
     static Shown machine_shown();
     void init_colours();
     static Look monochrome_look(uint8_t attribute);
-    bool machine_unchanged() const;
-    void draw_rows();
+    void draw_rows(const uint8_t* video, bool every_row);
     void place_cursor();
     void show_cursor(int wanted);
     void show_size_note();
