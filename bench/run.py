@@ -36,13 +36,14 @@ REASONS = {
     "window_e2e": "the terminal machine hands the changed rows to ncurses and lets ncurses' own doupdate write the "
                   "terminal, so end to end it cannot cost less than ncurses' output alone; on top of that come the "
                   "machine lock that every platform call takes (the painter thread shares it), and "
-                  "Display::draw_rows, which reads all 2000 cells through shown_cell at every refresh that has "
-                  "something to show.",
-    "latency": "the time of a key goes mostly to ncurses' doupdate and to Display::draw_rows reading every cell; "
+                  "Display::draw_rows, which reads every row that changed cell by cell through shown_cell and "
+                  "builds a wide-character cell for ncurses from each changed one.",
+    "latency": "the time of a key goes mostly to ncurses' doupdate and to Display::draw_rows reading the changed rows; "
                "the viewer also reloads and redraws its whole page on every vertical key (each line sought "
                "through the index file and copied), where less scrolls the terminal.",
     "first_screen": "before the first page the virtual PC powers on its 1.1 MB memory image and the terminal "
-                    "machine starts a painter thread and builds its key tables; less starts with far less.",
+                    "machine starts ncurses with its colour pairs and key sequences, and a painter thread; less "
+                    "starts with far less.",
     "to_end": "Ctrl-End must index every line: each is read by a line read of at most 255 bytes through the "
               "DOS stream, its start told and kept as a 4-byte record in the index file (written in blocks of "
               "1024 with one flush each); less only seeks to the end of the file and reads backwards.",
