@@ -3,7 +3,6 @@
 #include "term_curses.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "cp437.h"
