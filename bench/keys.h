@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "keycodes.h"
+
 namespace bench {
 
 struct Key {
@@ -15,17 +17,17 @@ struct Key {
 };
 
 constexpr Key SPACE = {' ', 0, " "};
-constexpr Key ENTER = {'\r', 0, "\r"};
-constexpr Key UP = {0, 72, "\x1bOA"};
-constexpr Key DOWN = {0, 80, "\x1bOB"};
-constexpr Key RIGHT = {0, 77, "\x1bOC"};
-constexpr Key LEFT = {0, 75, "\x1bOD"};
-constexpr Key HOME = {0, 71, "\x1bOH"};
-constexpr Key PAGE_UP = {0, 73, "\x1b[5~"};
-constexpr Key PAGE_DOWN = {0, 81, "\x1b[6~"};
-constexpr Key CTRL_END = {0, 117, "\x1b[1;5F"};
-constexpr Key CTRL_HOME = {0, 119, "\x1b[1;5H"};
-constexpr Key F10 = {0, 68, "\x1b[21~"};
+constexpr Key ENTER = {ASCII_ENTER, 0, "\r"};
+constexpr Key UP = {0, SCAN_UP, "\x1bOA"};
+constexpr Key DOWN = {0, SCAN_DOWN, "\x1bOB"};
+constexpr Key RIGHT = {0, SCAN_RIGHT, "\x1bOC"};
+constexpr Key LEFT = {0, SCAN_LEFT, "\x1bOD"};
+constexpr Key HOME = {0, SCAN_HOME, "\x1bOH"};
+constexpr Key PAGE_UP = {0, SCAN_PGUP, "\x1b[5~"};
+constexpr Key PAGE_DOWN = {0, SCAN_PGDN, "\x1b[6~"};
+constexpr Key CTRL_END = {0, SCAN_CTRL_END, "\x1b[1;5F"};
+constexpr Key CTRL_HOME = {0, SCAN_CTRL_HOME, "\x1b[1;5H"};
+constexpr Key F10 = {0, SCAN_F10, "\x1b[21~"};
 
 // One whole windemo run: a key for each of its twelve pauses, then a walk through the documentation in the
 // viewer that ends with F10.

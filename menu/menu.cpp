@@ -16,7 +16,6 @@ int16_t quit_from = 0, quit_to = 0, next_from = 0, next_to = 0, prev_from = 0, p
 namespace {
 
 constexpr int16_t STATUS_WIDTH = 80;
-constexpr int16_t KEY_PAGE_DOWN = -81;
 
 // The selection ended without a key: a page could not be opened.
 constexpr int16_t MENU_FAILED = -1;

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "keycodes.h"
 #include "menu.h"
+
+// PgDn as the menu hands it on: the negative of its scan code.
+constexpr int16_t KEY_PAGE_DOWN = -SCAN_PGDN;
 
 // The outer rectangle of a window: its interior plus the frame, when it has one.
 struct OuterRect {
@@ -23,7 +27,7 @@ int16_t menu_close(int16_t key);
 int16_t menu_poll_key();
 // Draws the status line under window w on row srow; returns the first column of its text.
 int16_t menu_status(Window* w, int16_t srow);
-// What the mouse asks for: 13, -81, -73, 113, or -1 for nothing.
+// What the mouse asks for: Enter, PgDn, PgUp (negated scan codes), q, or -1 for nothing.
 int16_t menu_mouse_command(int16_t srow, int16_t start);
 // Puts the mouse pointer on the selection cursor.
 void menu_mouse_follow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "keycodes.h"
 #include "menu_internal.h"
 #include "mouse.h"
 #include "pc.h"
@@ -11,10 +12,10 @@
 namespace {
 
 constexpr int16_t NO_KEY = -1;
-constexpr int16_t KEY_ENTER = 13;
-constexpr int16_t KEY_UP = -72, KEY_DOWN = -80, KEY_LEFT = -75, KEY_RIGHT = -77;
-constexpr int16_t KEY_PAGE_UP = -73, KEY_PAGE_DOWN = -81;
-constexpr int16_t KEY_Q = 81, KEY_LOWER_Q = 113;
+constexpr int16_t KEY_ENTER = ASCII_ENTER;
+constexpr int16_t KEY_UP = -SCAN_UP, KEY_DOWN = -SCAN_DOWN, KEY_LEFT = -SCAN_LEFT, KEY_RIGHT = -SCAN_RIGHT;
+constexpr int16_t KEY_PAGE_UP = -SCAN_PGUP;
+constexpr int16_t KEY_Q = 'Q', KEY_LOWER_Q = 'q';
 
 constexpr int16_t SCREEN_COLUMNS = 80;
 constexpr int16_t BLANK = ' ';

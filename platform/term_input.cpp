@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cp437.h"
+#include "keycodes.h"
 
 namespace pc::term {
 namespace {
@@ -17,14 +18,8 @@ constexpr PcKey ext(uint8_t scan) {
     return {true, scan};
 }
 
-// PC scan codes of the keys named in the tables.
-constexpr uint8_t SHIFT_TAB = 15, F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
-                  F9 = 67, F10 = 68, HOME = 71, UP = 72, PGUP = 73, LEFT = 75, RIGHT = 77, END = 79,
-                  DOWN = 80, PGDN = 81, INS = 82, DEL = 83, CTRL_LEFT = 115, CTRL_RIGHT = 116, CTRL_END = 117,
-                  CTRL_PGDN = 118, CTRL_HOME = 119, CTRL_PGUP = 132, F11 = 133, F12 = 134;
-// Ctrl-@ (a NUL from the terminal) is the extended key 3 on the PC.
-constexpr uint8_t CTRL_AT = 3;
-constexpr uint8_t ESC = 27, ENTER = 13, BACKSPACE = 8, DEL_CHAR = 127;
+// What a terminal's Backspace key sends.
+constexpr uint8_t DEL_CHAR = 127;
 
 struct CursesKey {
     int code;
@@ -34,47 +29,47 @@ struct CursesKey {
 // ncurses' own key codes. Find/Select are what the VT220 editing pad's top-left and bottom-left keys send
 // (ESC [1~ and ESC [4~), Home and End on most keyboards.
 constexpr CursesKey CURSES_KEYS[] = {
-    {KEY_F(1), ext(F1)},
-    {KEY_F(2), ext(F2)},
-    {KEY_F(3), ext(F3)},
-    {KEY_F(4), ext(F4)},
-    {KEY_F(5), ext(F5)},
-    {KEY_F(6), ext(F6)},
-    {KEY_F(7), ext(F7)},
-    {KEY_F(8), ext(F8)},
-    {KEY_F(9), ext(F9)},
-    {KEY_F(10), ext(F10)},
-    {KEY_F(11), ext(F11)},
-    {KEY_F(12), ext(F12)},
-    {KEY_HOME, ext(HOME)},
-    {KEY_SHOME, ext(HOME)},
-    {KEY_FIND, ext(HOME)},
-    {KEY_A1, ext(HOME)},
-    {KEY_UP, ext(UP)},
-    {KEY_SR, ext(UP)},
-    {KEY_PPAGE, ext(PGUP)},
-    {KEY_SPREVIOUS, ext(PGUP)},
-    {KEY_A3, ext(PGUP)},
-    {KEY_LEFT, ext(LEFT)},
-    {KEY_SLEFT, ext(LEFT)},
-    {KEY_RIGHT, ext(RIGHT)},
-    {KEY_SRIGHT, ext(RIGHT)},
-    {KEY_END, ext(END)},
-    {KEY_SEND, ext(END)},
-    {KEY_SELECT, ext(END)},
-    {KEY_C1, ext(END)},
-    {KEY_DOWN, ext(DOWN)},
-    {KEY_SF, ext(DOWN)},
-    {KEY_NPAGE, ext(PGDN)},
-    {KEY_SNEXT, ext(PGDN)},
-    {KEY_C3, ext(PGDN)},
-    {KEY_IC, ext(INS)},
-    {KEY_SIC, ext(INS)},
-    {KEY_DC, ext(DEL)},
-    {KEY_SDC, ext(DEL)},
-    {KEY_BTAB, ext(SHIFT_TAB)},
-    {KEY_ENTER, plain(ENTER)},
-    {KEY_BACKSPACE, plain(BACKSPACE)},
+    {KEY_F(1), ext(SCAN_F1)},
+    {KEY_F(2), ext(SCAN_F2)},
+    {KEY_F(3), ext(SCAN_F3)},
+    {KEY_F(4), ext(SCAN_F4)},
+    {KEY_F(5), ext(SCAN_F5)},
+    {KEY_F(6), ext(SCAN_F6)},
+    {KEY_F(7), ext(SCAN_F7)},
+    {KEY_F(8), ext(SCAN_F8)},
+    {KEY_F(9), ext(SCAN_F9)},
+    {KEY_F(10), ext(SCAN_F10)},
+    {KEY_F(11), ext(SCAN_F11)},
+    {KEY_F(12), ext(SCAN_F12)},
+    {KEY_HOME, ext(SCAN_HOME)},
+    {KEY_SHOME, ext(SCAN_HOME)},
+    {KEY_FIND, ext(SCAN_HOME)},
+    {KEY_A1, ext(SCAN_HOME)},
+    {KEY_UP, ext(SCAN_UP)},
+    {KEY_SR, ext(SCAN_UP)},
+    {KEY_PPAGE, ext(SCAN_PGUP)},
+    {KEY_SPREVIOUS, ext(SCAN_PGUP)},
+    {KEY_A3, ext(SCAN_PGUP)},
+    {KEY_LEFT, ext(SCAN_LEFT)},
+    {KEY_SLEFT, ext(SCAN_LEFT)},
+    {KEY_RIGHT, ext(SCAN_RIGHT)},
+    {KEY_SRIGHT, ext(SCAN_RIGHT)},
+    {KEY_END, ext(SCAN_END)},
+    {KEY_SEND, ext(SCAN_END)},
+    {KEY_SELECT, ext(SCAN_END)},
+    {KEY_C1, ext(SCAN_END)},
+    {KEY_DOWN, ext(SCAN_DOWN)},
+    {KEY_SF, ext(SCAN_DOWN)},
+    {KEY_NPAGE, ext(SCAN_PGDN)},
+    {KEY_SNEXT, ext(SCAN_PGDN)},
+    {KEY_C3, ext(SCAN_PGDN)},
+    {KEY_IC, ext(SCAN_INS)},
+    {KEY_SIC, ext(SCAN_INS)},
+    {KEY_DC, ext(SCAN_DEL)},
+    {KEY_SDC, ext(SCAN_DEL)},
+    {KEY_BTAB, ext(SCAN_SHIFT_TAB)},
+    {KEY_ENTER, plain(ASCII_ENTER)},
+    {KEY_BACKSPACE, plain(ASCII_BACKSPACE)},
 };
 
 struct NamedKey {
@@ -84,9 +79,9 @@ struct NamedKey {
 
 // Extended terminfo names (xterm's modifier keys: 2 Shift, 5 Ctrl), which ncurses numbers at run time.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"kLFT5", ext(CTRL_LEFT)}, {"kRIT5", ext(CTRL_RIGHT)}, {"kEND5", ext(CTRL_END)},
-    {"kNXT5", ext(CTRL_PGDN)}, {"kHOM5", ext(CTRL_HOME)},  {"kPRV5", ext(CTRL_PGUP)},
-    {"kUP", ext(UP)},          {"kDN", ext(DOWN)},
+    {"kLFT5", ext(SCAN_CTRL_LEFT)}, {"kRIT5", ext(SCAN_CTRL_RIGHT)}, {"kEND5", ext(SCAN_CTRL_END)},
+    {"kNXT5", ext(SCAN_CTRL_PGDN)}, {"kHOM5", ext(SCAN_CTRL_HOME)},  {"kPRV5", ext(SCAN_CTRL_PGUP)},
+    {"kUP", ext(SCAN_UP)},          {"kDN", ext(SCAN_DOWN)},
 };
 
 struct SequenceKey {
@@ -97,27 +92,67 @@ struct SequenceKey {
 // What xterm, rxvt, tmux, screen and the Linux console send, taught to ncurses where the terminal's entry
 // lacks it: both cursor-key modes, the VT220 editing pad, both function-key styles, the modifier forms.
 constexpr SequenceKey SEQUENCE_KEYS[] = {
-    {"\x1b[A", ext(UP)},           {"\x1b[B", ext(DOWN)},         {"\x1b[C", ext(RIGHT)},
-    {"\x1b[D", ext(LEFT)},         {"\x1bOA", ext(UP)},           {"\x1bOB", ext(DOWN)},
-    {"\x1bOC", ext(RIGHT)},        {"\x1bOD", ext(LEFT)},         {"\x1b[H", ext(HOME)},
-    {"\x1b[F", ext(END)},          {"\x1bOH", ext(HOME)},         {"\x1bOF", ext(END)},
-    {"\x1b[1~", ext(HOME)},        {"\x1b[4~", ext(END)},         {"\x1b[7~", ext(HOME)},
-    {"\x1b[8~", ext(END)},         {"\x1b[2~", ext(INS)},         {"\x1b[3~", ext(DEL)},
-    {"\x1b[5~", ext(PGUP)},        {"\x1b[6~", ext(PGDN)},        {"\x1bOP", ext(F1)},
-    {"\x1bOQ", ext(F2)},           {"\x1bOR", ext(F3)},           {"\x1bOS", ext(F4)},
-    {"\x1b[11~", ext(F1)},         {"\x1b[12~", ext(F2)},         {"\x1b[13~", ext(F3)},
-    {"\x1b[14~", ext(F4)},         {"\x1b[15~", ext(F5)},         {"\x1b[17~", ext(F6)},
-    {"\x1b[18~", ext(F7)},         {"\x1b[19~", ext(F8)},         {"\x1b[20~", ext(F9)},
-    {"\x1b[21~", ext(F10)},        {"\x1b[23~", ext(F11)},        {"\x1b[24~", ext(F12)},
-    {"\x1b[[A", ext(F1)},          {"\x1b[[B", ext(F2)},          {"\x1b[[C", ext(F3)},
-    {"\x1b[[D", ext(F4)},          {"\x1b[[E", ext(F5)},          {"\x1b[Z", ext(SHIFT_TAB)},
-    {"\x1bOM", plain(ENTER)},      {"\x1b[1;2A", ext(UP)},        {"\x1b[1;2B", ext(DOWN)},
-    {"\x1b[1;2C", ext(RIGHT)},     {"\x1b[1;2D", ext(LEFT)},      {"\x1b[1;2H", ext(HOME)},
-    {"\x1b[1;2F", ext(END)},       {"\x1b[1;5D", ext(CTRL_LEFT)}, {"\x1b[1;5C", ext(CTRL_RIGHT)},
-    {"\x1b[1;5F", ext(CTRL_END)},  {"\x1b[6;5~", ext(CTRL_PGDN)}, {"\x1b[1;5H", ext(CTRL_HOME)},
-    {"\x1b[5;5~", ext(CTRL_PGUP)}, {"\x1bOd", ext(CTRL_LEFT)},    {"\x1bOc", ext(CTRL_RIGHT)},
-    {"\x1b[8^", ext(CTRL_END)},    {"\x1b[6^", ext(CTRL_PGDN)},   {"\x1b[7^", ext(CTRL_HOME)},
-    {"\x1b[5^", ext(CTRL_PGUP)},
+    {"\x1b[A", ext(SCAN_UP)},
+    {"\x1b[B", ext(SCAN_DOWN)},
+    {"\x1b[C", ext(SCAN_RIGHT)},
+    {"\x1b[D", ext(SCAN_LEFT)},
+    {"\x1bOA", ext(SCAN_UP)},
+    {"\x1bOB", ext(SCAN_DOWN)},
+    {"\x1bOC", ext(SCAN_RIGHT)},
+    {"\x1bOD", ext(SCAN_LEFT)},
+    {"\x1b[H", ext(SCAN_HOME)},
+    {"\x1b[F", ext(SCAN_END)},
+    {"\x1bOH", ext(SCAN_HOME)},
+    {"\x1bOF", ext(SCAN_END)},
+    {"\x1b[1~", ext(SCAN_HOME)},
+    {"\x1b[4~", ext(SCAN_END)},
+    {"\x1b[7~", ext(SCAN_HOME)},
+    {"\x1b[8~", ext(SCAN_END)},
+    {"\x1b[2~", ext(SCAN_INS)},
+    {"\x1b[3~", ext(SCAN_DEL)},
+    {"\x1b[5~", ext(SCAN_PGUP)},
+    {"\x1b[6~", ext(SCAN_PGDN)},
+    {"\x1bOP", ext(SCAN_F1)},
+    {"\x1bOQ", ext(SCAN_F2)},
+    {"\x1bOR", ext(SCAN_F3)},
+    {"\x1bOS", ext(SCAN_F4)},
+    {"\x1b[11~", ext(SCAN_F1)},
+    {"\x1b[12~", ext(SCAN_F2)},
+    {"\x1b[13~", ext(SCAN_F3)},
+    {"\x1b[14~", ext(SCAN_F4)},
+    {"\x1b[15~", ext(SCAN_F5)},
+    {"\x1b[17~", ext(SCAN_F6)},
+    {"\x1b[18~", ext(SCAN_F7)},
+    {"\x1b[19~", ext(SCAN_F8)},
+    {"\x1b[20~", ext(SCAN_F9)},
+    {"\x1b[21~", ext(SCAN_F10)},
+    {"\x1b[23~", ext(SCAN_F11)},
+    {"\x1b[24~", ext(SCAN_F12)},
+    {"\x1b[[A", ext(SCAN_F1)},
+    {"\x1b[[B", ext(SCAN_F2)},
+    {"\x1b[[C", ext(SCAN_F3)},
+    {"\x1b[[D", ext(SCAN_F4)},
+    {"\x1b[[E", ext(SCAN_F5)},
+    {"\x1b[Z", ext(SCAN_SHIFT_TAB)},
+    {"\x1bOM", plain(ASCII_ENTER)},
+    {"\x1b[1;2A", ext(SCAN_UP)},
+    {"\x1b[1;2B", ext(SCAN_DOWN)},
+    {"\x1b[1;2C", ext(SCAN_RIGHT)},
+    {"\x1b[1;2D", ext(SCAN_LEFT)},
+    {"\x1b[1;2H", ext(SCAN_HOME)},
+    {"\x1b[1;2F", ext(SCAN_END)},
+    {"\x1b[1;5D", ext(SCAN_CTRL_LEFT)},
+    {"\x1b[1;5C", ext(SCAN_CTRL_RIGHT)},
+    {"\x1b[1;5F", ext(SCAN_CTRL_END)},
+    {"\x1b[6;5~", ext(SCAN_CTRL_PGDN)},
+    {"\x1b[1;5H", ext(SCAN_CTRL_HOME)},
+    {"\x1b[5;5~", ext(SCAN_CTRL_PGUP)},
+    {"\x1bOd", ext(SCAN_CTRL_LEFT)},
+    {"\x1bOc", ext(SCAN_CTRL_RIGHT)},
+    {"\x1b[8^", ext(SCAN_CTRL_END)},
+    {"\x1b[6^", ext(SCAN_CTRL_PGDN)},
+    {"\x1b[7^", ext(SCAN_CTRL_HOME)},
+    {"\x1b[5^", ext(SCAN_CTRL_PGUP)},
 };
 
 // Alt+letter and Alt+digit: the PC scan code of the key.
@@ -211,7 +246,7 @@ void InputDecoder::read_available(std::deque<InputEvent>& queue, int cell_width)
     for (;;) {
         const Input input = next(0);
         if (input.status == ERR) return;
-        if (input.status == OK && input.value == ESC)
+        if (input.status == OK && input.value == ASCII_ESCAPE)
             escape(queue, cell_width);
         else
             key_input(input, queue);
@@ -223,7 +258,7 @@ void InputDecoder::read_available(std::deque<InputEvent>& queue, int cell_width)
 void InputDecoder::escape(std::deque<InputEvent>& queue, int cell_width) {
     const Input after = next(0);
     if (after.status == ERR) {
-        queue_key(queue, plain(ESC));
+        queue_key(queue, plain(ASCII_ESCAPE));
         return;
     }
     if (after.status == KEY_CODE_YES) return;  // Alt with a function key: no PC code
@@ -326,9 +361,9 @@ void InputDecoder::key_input(const Input& input, std::deque<InputEvent>& queue) 
     }
     const wint_t ch = input.value;
     if (ch == 0) {
-        queue_key(queue, ext(CTRL_AT));
+        queue_key(queue, ext(SCAN_CTRL_AT));
     } else if (ch == DEL_CHAR) {
-        queue_key(queue, plain(BACKSPACE));
+        queue_key(queue, plain(ASCII_BACKSPACE));
     } else if (ch < 0x80) {
         queue_key(queue, plain(static_cast<uint8_t>(ch)));
     } else {

@@ -1,4 +1,5 @@
 /* The library's headers compile as C11 with warnings as errors, so C programs can use them. */
+#include "keycodes.h"
 #include "menu.h"
 #include "mouse.h"
 #include "qorwin_version.h"
@@ -6,4 +7,7 @@
 #include "viewer.h"
 #include "window.h"
 
-int qorwin_c_headers_compile(void) { return JUST_CENTRE + SCR_DIRECT + (int)sizeof(ScreenState) + (int)sizeof(MenuPage); }
+int qorwin_c_headers_compile(void) {
+    return JUST_CENTRE + SCR_DIRECT + SCAN_F10 + ASCII_ENTER + (int)sizeof(ScreenState) +
+           (int)sizeof(MenuPage);
+}

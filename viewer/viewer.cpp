@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "keycodes.h"
 #include "pc.h"
 #include "screen.h"
 #include "viewer.h"
@@ -20,22 +21,6 @@ constexpr char LONG_FOOTER[] = "To view:(\x18 \x19 \x1A \x1B PgUp PgDn Home Ctrl
 static_assert(sizeof LONG_FOOTER - 1 == 53);
 constexpr char MEDIUM_FOOTER[] = "Use cursor keys to view; F10=done";
 constexpr char SHORT_FOOTER[] = "F10=done";
-
-enum Scan : uint8_t {
-    F10 = 68,
-    HOME = 71,
-    UP = 72,
-    PG_UP = 73,
-    LEFT = 75,
-    RIGHT = 77,
-    END = 79,
-    DOWN = 80,
-    PG_DN = 81,
-    CTRL_LEFT = 115,
-    CTRL_RIGHT = 116,
-    CTRL_END = 117,
-    CTRL_HOME = 119,
-};
 
 // Chosen by the outer width, border included.
 const char* footer_for(int16_t width) {
@@ -81,17 +66,17 @@ int16_t longest_shown(int16_t count) {
 // The horizontal keys change only the offset; every other key leaves it as it is.
 int16_t moved_sideways(uint8_t scan, int16_t offset, int16_t count, int16_t page_width) {
     switch (scan) {
-        case HOME:
+        case SCAN_HOME:
             return 0;
-        case LEFT:
+        case SCAN_LEFT:
             return shifted(offset, -1);
-        case RIGHT:
+        case SCAN_RIGHT:
             return shifted(offset, 1);
-        case CTRL_LEFT:
+        case SCAN_CTRL_LEFT:
             return shifted(offset, -10);
-        case CTRL_RIGHT:
+        case SCAN_CTRL_RIGHT:
             return shifted(offset, 10);
-        case END:
+        case SCAN_END:
             // The end of the longest line shown stands in the rightmost column.
             return shifted(0, longest_shown(count) - page_width);
         default:
@@ -153,7 +138,7 @@ int16_t view_stream(FILE* stream, int16_t top, int16_t left, int16_t height, int
         bool reload = true;
         const uint8_t scan = read_scan_code();
         switch (scan) {
-            case F10:
+            case SCAN_F10:
                 // 11.
                 scr_restore_state(&screen);
                 for (int16_t i = 0; i < count; i++) {
@@ -165,26 +150,26 @@ int16_t view_stream(FILE* stream, int16_t top, int16_t left, int16_t height, int
                 win_close(window);
                 pc::dos_setmode(stream, previous_mode);
                 return 0;
-            case UP:
+            case SCAN_UP:
                 reload = first > 1;
                 if (reload) first--;
                 break;
-            case PG_UP:
+            case SCAN_PGUP:
                 first = static_cast<uint16_t>(std::max<int32_t>(first - count, 1));
                 break;
-            case DOWN:
+            case SCAN_DOWN:
                 first = clamped(lines_down(first, 1), count);
                 break;
-            case PG_DN:
+            case SCAN_PGDN:
                 first = clamped(lines_down(first, count), count);
                 break;
-            case CTRL_END:
+            case SCAN_CTRL_END:
                 if (view_end_line == 0) view_line(stream, TO_THE_END, -1);
                 // A page down from line -1, whose step to 0 lands on the end less a page, ends on the last
                 // line. The end stays unknown only when the index could not be written: the page stays.
                 if (view_end_line != 0) first = clamped(static_cast<uint16_t>(view_end_line - 1), count);
                 break;
-            case CTRL_HOME:
+            case SCAN_CTRL_HOME:
                 first = 1;
                 break;
             default:

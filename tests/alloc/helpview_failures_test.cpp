@@ -10,6 +10,7 @@
 #include "../viewer/scratch_dir.h"
 #include "failure_run.h"
 #include "helpview.h"
+#include "keycodes.h"
 #include "menu.h"
 
 namespace {
@@ -39,7 +40,7 @@ HelpRun run_helpview(unsigned refused) {
     pc::start_headless({});
     // PgDn on the full first page, Enter on the first topic of the second, a key leaves the topic, q quits
     // the next menu on its first page.
-    pc::extended_key(81);
+    pc::extended_key(SCAN_PGDN);
     for (uint8_t key : {'\r', ' ', 'q'})
         pc::key(key);
     HelpRun run;

@@ -29,10 +29,9 @@ MenuRun run_menu(unsigned refused) {
     probe::fill_background(0xB800);
     scr_goto(12, 40);
     // On each full page the next one; on the last, back to the second and a choice there.
-    for (uint8_t scan :
-         {probe::SCAN_PGDN, probe::SCAN_PGDN, probe::SCAN_PGUP, probe::SCAN_DOWN, probe::SCAN_RIGHT})
+    for (uint8_t scan : {SCAN_PGDN, SCAN_PGDN, SCAN_PGUP, SCAN_DOWN, SCAN_RIGHT})
         pc::extended_key(scan);
-    pc::key(probe::ENTER);
+    pc::key(ASCII_ENTER);
 
     MenuRun run;
     run.record = failure_run::record(refused, [&] {
@@ -64,7 +63,7 @@ void expect_menu_gone(const MenuRun& run) {
 TEST(MenuFailures, EveryAllocationRefusedInTurn) {
     const MenuRun clean = run_menu(0);
     ASSERT_EQ(clean.opened, 0);
-    EXPECT_EQ(clean.key, probe::ENTER);
+    EXPECT_EQ(clean.key, ASCII_ENTER);
     EXPECT_EQ(clean.choice, "e085");  // the second page, second row, second column
     expect_menu_gone(clean);
     // The two buffers and the first page (record, window, cells); then each page the same three.

@@ -41,7 +41,7 @@ ViewerRun run_viewer(Entry entry, const std::string& path, unsigned refused) {
     scr_direct_mode();
     probe::fill_background(0xB800);
     scr_goto(12, 40);
-    for (uint8_t scan : {scan::PG_DN, scan::CTRL_END, scan::F10})
+    for (uint8_t scan : {SCAN_PGDN, SCAN_CTRL_END, SCAN_F10})
         pc::extended_key(scan);
     ViewerRun run;
     if (entry == Entry::file) {

@@ -45,7 +45,7 @@ class WindemoFailures : public WindemoRun {
         pc::start_headless();
         for (size_t i = 0; i < PAUSES; ++i)
             pc::key(' ');
-        for (uint8_t scan : {scan::PG_DN, scan::CTRL_END, scan::F10})
+        for (uint8_t scan : {SCAN_PGDN, SCAN_CTRL_END, SCAN_F10})
             pc::extended_key(scan);
         DemoRun r;
         r.record = failure_run::record(refused, [&] { r.exit_code = run_windemo(); });

@@ -16,7 +16,7 @@ class Windemo : public WindemoRun {
     static std::vector<Key> keys_for_pauses(std::vector<Key> documentation_keys) {
         std::vector<Key> keys(12, plain(' '));
         keys.insert(keys.end(), documentation_keys.begin(), documentation_keys.end());
-        keys.push_back(extended(scan::F10));
+        keys.push_back(extended(SCAN_F10));
         return keys;
     }
 
@@ -55,7 +55,7 @@ TEST_F(Windemo, ExtendedKeySatisfiesTwoPauses) {
     dir.write("qor_win.doc", "doc\r\n");
     for (int i = 0; i < 6; i++)
         pc::extended_key(59);
-    pc::extended_key(scan::F10);
+    pc::extended_key(SCAN_F10);
     std::vector<Screen> reads;
     pc::on_key_read([&] { reads.push_back(grab_screen()); });
     EXPECT_EQ(run_windemo(), 0);
@@ -77,7 +77,7 @@ TEST_F(Windemo, ShippedDocumentationIsViewedToItsEnd) {
     std::filesystem::current_path(std::filesystem::path(QORWIN_SOURCE_DIR) / "data");
     pc::start_headless();
     const KeyRun run =
-        run_with_keys(keys_for_pauses({extended(scan::CTRL_END)}), [&] { EXPECT_EQ(run_windemo(), 0); });
+        run_with_keys(keys_for_pauses({extended(SCAN_CTRL_END)}), [&] { EXPECT_EQ(run_windemo(), 0); });
     ASSERT_EQ(run.before_key.size(), 14u);
     EXPECT_EQ(cells_text(run.before_key[12], 1, 1, 48), "QOR-WIN: a window library for the PC text screen");
     EXPECT_EQ(cells_text(run.before_key[13], 23, 1, 63),

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keycodes.h"
 #include "term_curses.h"
 #include "term_input.h"
 
@@ -26,6 +27,16 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
+}
+
+// How describe() shows one key.
+std::string plain(uint8_t code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", code);
+    return text;
+}
+std::string extended(uint8_t scan) {
+    return "00 " + plain(scan);
 }
 
 std::string describe(const std::deque<pc::InputEvent>& events) {
@@ -95,7 +106,7 @@ TEST_P(Decoding, BytesBecomeThePcCodes) {
 // Escape is a key of its own once the escape delay has passed; what comes later is a key of its own too.
 TEST_F(PtyTerminal, EscapeAloneThenALetter) {
     open("xterm-256color");
-    EXPECT_EQ(decode("\x1b"), "1B");
+    EXPECT_EQ(decode("\x1b"), plain(ASCII_ESCAPE));
     EXPECT_EQ(decode("x"), "78");
 }
 
@@ -106,63 +117,70 @@ std::string name(const testing::TestParamInfo<Case>& info) {
 // xterm and the terminals that send what it sends.
 INSTANTIATE_TEST_SUITE_P(
     Xterm, Decoding,
-    testing::Values(
-        Case{"Letter", "xterm-256color", "a", "61"}, Case{"Capital", "xterm-256color", "A", "41"},
-        Case{"Enter", "xterm-256color", "\r", "0D"}, Case{"Tab", "xterm-256color", "\t", "09"},
-        Case{"BackspaceDel", "xterm-256color", "\x7f", "08"},
-        Case{"BackspaceCtrlH", "xterm-256color", "\b", "08"}, Case{"CtrlA", "xterm-256color", "\x01", "01"},
-        Case{"CtrlAt", "xterm-256color", std::string(1, '\0'), "00 03"},
-        Case{"EscapeAlone", "xterm-256color", "\x1b", "1B"},
-        Case{"AltEscapeDropped", "xterm-256color", "\x1b\x1b", ""},
-        Case{"F1", "xterm-256color", "\x1bOP", "00 3B"}, Case{"F4", "xterm-256color", "\x1bOS", "00 3E"},
-        Case{"F5", "xterm-256color", "\x1b[15~", "00 3F"}, Case{"F10", "xterm-256color", "\x1b[21~", "00 44"},
-        Case{"F11", "xterm-256color", "\x1b[23~", "00 85"},
-        Case{"F12", "xterm-256color", "\x1b[24~", "00 86"},
-        Case{"UpApplication", "xterm-256color", "\x1bOA", "00 48"},
-        Case{"UpNormal", "xterm-256color", "\x1b[A", "00 48"},
-        Case{"Down", "xterm-256color", "\x1bOB", "00 50"}, Case{"Left", "xterm-256color", "\x1bOD", "00 4B"},
-        Case{"Right", "xterm-256color", "\x1bOC", "00 4D"},
-        Case{"HomeApplication", "xterm-256color", "\x1bOH", "00 47"},
-        Case{"HomeNormal", "xterm-256color", "\x1b[H", "00 47"},
-        Case{"EndApplication", "xterm-256color", "\x1bOF", "00 4F"},
-        Case{"EndNormal", "xterm-256color", "\x1b[F", "00 4F"},
-        Case{"PgUp", "xterm-256color", "\x1b[5~", "00 49"},
-        Case{"PgDn", "xterm-256color", "\x1b[6~", "00 51"}, Case{"Ins", "xterm-256color", "\x1b[2~", "00 52"},
-        Case{"Del", "xterm-256color", "\x1b[3~", "00 53"},
-        Case{"CtrlLeft", "xterm-256color", "\x1b[1;5D", "00 73"},
-        Case{"CtrlRight", "xterm-256color", "\x1b[1;5C", "00 74"},
-        Case{"CtrlEnd", "xterm-256color", "\x1b[1;5F", "00 75"},
-        Case{"CtrlPgDn", "xterm-256color", "\x1b[6;5~", "00 76"},
-        Case{"CtrlHome", "xterm-256color", "\x1b[1;5H", "00 77"},
-        Case{"CtrlPgUp", "xterm-256color", "\x1b[5;5~", "00 84"},
-        Case{"ShiftTab", "xterm-256color", "\x1b[Z", "00 0F"},
-        Case{"ShiftLeft", "xterm-256color", "\x1b[1;2D", "00 4B"},
-        Case{"ShiftUp", "xterm-256color", "\x1b[1;2A", "00 48"},
-        Case{"KeypadEnter", "xterm-256color", "\x1bOM", "0D"},
-        Case{"AltX", "xterm-256color", "\x1bx", "00 2D"},
-        Case{"AltShiftQ", "xterm-256color", "\x1bQ", "00 10"},
-        Case{"Alt1", "xterm-256color",
-             "\x1b"
-             "1",
-             "00 78"},
-        Case{"Alt0", "xterm-256color",
-             "\x1b"
-             "0",
-             "00 81"},
-        Case{"AltM", "xterm-256color", "\x1bm", "00 32"},
-        Case{"AltSpaceDropped", "xterm-256color", "\x1b ", ""},
-        Case{"AltEnterDropped", "xterm-256color", "\x1b\r", ""},
-        Case{"Utf8EAcute", "xterm-256color", "é", "82"}, Case{"Utf8Pound", "xterm-256color", "£", "9C"},
-        Case{"Utf8Omega", "xterm-256color", "Ω", "EA"}, Case{"Utf8Shade", "xterm-256color", "░", "B0"},
-        Case{"InARow", "xterm-256color", "a\x1b[Ab\x1bOPc", "61 00 48 62 00 3B 63"},
-        // Keys without a PC code are dropped whole, the keys around them kept.
-        Case{"CtrlUpDropped", "xterm-256color", "\x1b[1;5A", ""},
-        Case{"AltLeftDropped", "xterm-256color", "\x1b[1;3D", ""},
-        Case{"F13Dropped", "xterm-256color", "\x1b[1;2P", ""},
-        Case{"UnknownCsiDropped", "xterm-256color", "x\x1b[99~y", "78 79"},
-        Case{"UnknownSs3Dropped", "xterm-256color", "\x1bOz", ""},
-        Case{"EuroDropped", "xterm-256color", "€", ""},
-        Case{"KeypadCentreDropped", "xterm-256color", "\x1b[E", ""}),
+    testing::Values(Case{"Letter", "xterm-256color", "a", "61"}, Case{"Capital", "xterm-256color", "A", "41"},
+                    Case{"Enter", "xterm-256color", "\r", plain(ASCII_ENTER)},
+                    Case{"Tab", "xterm-256color", "\t", plain(ASCII_TAB)},
+                    Case{"BackspaceDel", "xterm-256color", "\x7f", plain(ASCII_BACKSPACE)},
+                    Case{"BackspaceCtrlH", "xterm-256color", "\b", plain(ASCII_BACKSPACE)},
+                    Case{"CtrlA", "xterm-256color", "\x01", "01"},
+                    Case{"CtrlAt", "xterm-256color", std::string(1, '\0'), extended(SCAN_CTRL_AT)},
+                    Case{"EscapeAlone", "xterm-256color", "\x1b", plain(ASCII_ESCAPE)},
+                    Case{"AltEscapeDropped", "xterm-256color", "\x1b\x1b", ""},
+                    Case{"F1", "xterm-256color", "\x1bOP", extended(SCAN_F1)},
+                    Case{"F4", "xterm-256color", "\x1bOS", extended(SCAN_F4)},
+                    Case{"F5", "xterm-256color", "\x1b[15~", extended(SCAN_F5)},
+                    Case{"F10", "xterm-256color", "\x1b[21~", extended(SCAN_F10)},
+                    Case{"F11", "xterm-256color", "\x1b[23~", extended(SCAN_F11)},
+                    Case{"F12", "xterm-256color", "\x1b[24~", extended(SCAN_F12)},
+                    Case{"UpApplication", "xterm-256color", "\x1bOA", extended(SCAN_UP)},
+                    Case{"UpNormal", "xterm-256color", "\x1b[A", extended(SCAN_UP)},
+                    Case{"Down", "xterm-256color", "\x1bOB", extended(SCAN_DOWN)},
+                    Case{"Left", "xterm-256color", "\x1bOD", extended(SCAN_LEFT)},
+                    Case{"Right", "xterm-256color", "\x1bOC", extended(SCAN_RIGHT)},
+                    Case{"HomeApplication", "xterm-256color", "\x1bOH", extended(SCAN_HOME)},
+                    Case{"HomeNormal", "xterm-256color", "\x1b[H", extended(SCAN_HOME)},
+                    Case{"EndApplication", "xterm-256color", "\x1bOF", extended(SCAN_END)},
+                    Case{"EndNormal", "xterm-256color", "\x1b[F", extended(SCAN_END)},
+                    Case{"PgUp", "xterm-256color", "\x1b[5~", extended(SCAN_PGUP)},
+                    Case{"PgDn", "xterm-256color", "\x1b[6~", extended(SCAN_PGDN)},
+                    Case{"Ins", "xterm-256color", "\x1b[2~", extended(SCAN_INS)},
+                    Case{"Del", "xterm-256color", "\x1b[3~", extended(SCAN_DEL)},
+                    Case{"CtrlLeft", "xterm-256color", "\x1b[1;5D", extended(SCAN_CTRL_LEFT)},
+                    Case{"CtrlRight", "xterm-256color", "\x1b[1;5C", extended(SCAN_CTRL_RIGHT)},
+                    Case{"CtrlEnd", "xterm-256color", "\x1b[1;5F", extended(SCAN_CTRL_END)},
+                    Case{"CtrlPgDn", "xterm-256color", "\x1b[6;5~", extended(SCAN_CTRL_PGDN)},
+                    Case{"CtrlHome", "xterm-256color", "\x1b[1;5H", extended(SCAN_CTRL_HOME)},
+                    Case{"CtrlPgUp", "xterm-256color", "\x1b[5;5~", extended(SCAN_CTRL_PGUP)},
+                    Case{"ShiftTab", "xterm-256color", "\x1b[Z", extended(SCAN_SHIFT_TAB)},
+                    Case{"ShiftLeft", "xterm-256color", "\x1b[1;2D", extended(SCAN_LEFT)},
+                    Case{"ShiftUp", "xterm-256color", "\x1b[1;2A", extended(SCAN_UP)},
+                    Case{"KeypadEnter", "xterm-256color", "\x1bOM", plain(ASCII_ENTER)},
+                    Case{"AltX", "xterm-256color", "\x1bx", "00 2D"},
+                    Case{"AltShiftQ", "xterm-256color", "\x1bQ", "00 10"},
+                    Case{"Alt1", "xterm-256color",
+                         "\x1b"
+                         "1",
+                         "00 78"},
+                    Case{"Alt0", "xterm-256color",
+                         "\x1b"
+                         "0",
+                         "00 81"},
+                    Case{"AltM", "xterm-256color", "\x1bm", "00 32"},
+                    Case{"AltSpaceDropped", "xterm-256color", "\x1b ", ""},
+                    Case{"AltEnterDropped", "xterm-256color", "\x1b\r", ""},
+                    Case{"Utf8EAcute", "xterm-256color", "é", "82"},
+                    Case{"Utf8Pound", "xterm-256color", "£", "9C"},
+                    Case{"Utf8Omega", "xterm-256color", "Ω", "EA"},
+                    Case{"Utf8Shade", "xterm-256color", "░", "B0"},
+                    Case{"InARow", "xterm-256color", "a\x1b[Ab\x1bOPc", "61 00 48 62 00 3B 63"},
+                    // Keys without a PC code are dropped whole, the keys around them kept.
+                    Case{"CtrlUpDropped", "xterm-256color", "\x1b[1;5A", ""},
+                    Case{"AltLeftDropped", "xterm-256color", "\x1b[1;3D", ""},
+                    Case{"F13Dropped", "xterm-256color", "\x1b[1;2P", ""},
+                    Case{"UnknownCsiDropped", "xterm-256color", "x\x1b[99~y", "78 79"},
+                    Case{"UnknownSs3Dropped", "xterm-256color", "\x1bOz", ""},
+                    Case{"EuroDropped", "xterm-256color", "€", ""},
+                    Case{"KeypadCentreDropped", "xterm-256color", "\x1b[E", ""}),
     name);
 
 // SGR mouse reports: press, release, motion, drag (consecutive motions merge), the wheel dropped. A button
@@ -193,45 +211,47 @@ INSTANTIATE_TEST_SUITE_P(
     name);
 
 // tmux and screen: the VT220 editing pad, and xterm's modifier forms their entries lack.
-INSTANTIATE_TEST_SUITE_P(TmuxScreen, Decoding,
-                         testing::Values(Case{"TmuxHome", "tmux-256color", "\x1b[1~", "00 47"},
-                                         Case{"TmuxEnd", "tmux-256color", "\x1b[4~", "00 4F"},
-                                         Case{"TmuxF1", "tmux-256color", "\x1bOP", "00 3B"},
-                                         Case{"TmuxUp", "tmux-256color", "\x1bOA", "00 48"},
-                                         Case{"TmuxCtrlLeft", "tmux-256color", "\x1b[1;5D", "00 73"},
-                                         Case{"TmuxCtrlPgUp", "tmux-256color", "\x1b[5;5~", "00 84"},
-                                         Case{"TmuxBackspace", "tmux-256color", "\x7f", "08"},
-                                         Case{"ScreenHome", "screen", "\x1b[1~", "00 47"},
-                                         Case{"ScreenEnd", "screen", "\x1b[4~", "00 4F"},
-                                         Case{"ScreenF12", "screen", "\x1b[24~", "00 86"},
-                                         Case{"ScreenCtrlLeft", "screen", "\x1b[1;5D", "00 73"},
-                                         Case{"ScreenCtrlRight", "screen", "\x1b[1;5C", "00 74"},
-                                         Case{"ScreenCtrlHome", "screen", "\x1b[1;5H", "00 77"},
-                                         Case{"ScreenCtrlEnd", "screen", "\x1b[1;5F", "00 75"},
-                                         Case{"ScreenCtrlPgDn", "screen", "\x1b[6;5~", "00 76"},
-                                         Case{"ScreenAltA", "screen",
-                                              "\x1b"
-                                              "a",
-                                              "00 1E"}),
-                         name);
+INSTANTIATE_TEST_SUITE_P(
+    TmuxScreen, Decoding,
+    testing::Values(Case{"TmuxHome", "tmux-256color", "\x1b[1~", extended(SCAN_HOME)},
+                    Case{"TmuxEnd", "tmux-256color", "\x1b[4~", extended(SCAN_END)},
+                    Case{"TmuxF1", "tmux-256color", "\x1bOP", extended(SCAN_F1)},
+                    Case{"TmuxUp", "tmux-256color", "\x1bOA", extended(SCAN_UP)},
+                    Case{"TmuxCtrlLeft", "tmux-256color", "\x1b[1;5D", extended(SCAN_CTRL_LEFT)},
+                    Case{"TmuxCtrlPgUp", "tmux-256color", "\x1b[5;5~", extended(SCAN_CTRL_PGUP)},
+                    Case{"TmuxBackspace", "tmux-256color", "\x7f", plain(ASCII_BACKSPACE)},
+                    Case{"ScreenHome", "screen", "\x1b[1~", extended(SCAN_HOME)},
+                    Case{"ScreenEnd", "screen", "\x1b[4~", extended(SCAN_END)},
+                    Case{"ScreenF12", "screen", "\x1b[24~", extended(SCAN_F12)},
+                    Case{"ScreenCtrlLeft", "screen", "\x1b[1;5D", extended(SCAN_CTRL_LEFT)},
+                    Case{"ScreenCtrlRight", "screen", "\x1b[1;5C", extended(SCAN_CTRL_RIGHT)},
+                    Case{"ScreenCtrlHome", "screen", "\x1b[1;5H", extended(SCAN_CTRL_HOME)},
+                    Case{"ScreenCtrlEnd", "screen", "\x1b[1;5F", extended(SCAN_CTRL_END)},
+                    Case{"ScreenCtrlPgDn", "screen", "\x1b[6;5~", extended(SCAN_CTRL_PGDN)},
+                    Case{"ScreenAltA", "screen",
+                         "\x1b"
+                         "a",
+                         "00 1E"}),
+    name);
 
 // The Linux console, and rxvt's own forms.
-INSTANTIATE_TEST_SUITE_P(LinuxRxvt, Decoding,
-                         testing::Values(Case{"LinuxF1", "linux", "\x1b[[A", "00 3B"},
-                                         Case{"LinuxF5", "linux", "\x1b[[E", "00 3F"},
-                                         Case{"LinuxF6", "linux", "\x1b[17~", "00 40"},
-                                         Case{"LinuxHome", "linux", "\x1b[1~", "00 47"},
-                                         Case{"LinuxEnd", "linux", "\x1b[4~", "00 4F"},
-                                         Case{"LinuxUp", "linux", "\x1b[A", "00 48"},
-                                         Case{"LinuxDel", "linux", "\x1b[3~", "00 53"},
-                                         Case{"LinuxBackspace", "linux", "\x7f", "08"},
-                                         Case{"LinuxAltZ", "linux", "\x1bz", "00 2C"},
-                                         Case{"LinuxShiftTab", "linux", "\x1b[Z", "00 0F"},
-                                         Case{"RxvtCtrlLeft", "rxvt-unicode-256color", "\x1bOd", "00 73"},
-                                         Case{"RxvtCtrlRight", "rxvt-unicode-256color", "\x1bOc", "00 74"},
-                                         Case{"RxvtHome", "rxvt-unicode-256color", "\x1b[7~", "00 47"},
-                                         Case{"RxvtCtrlHome", "rxvt-unicode-256color", "\x1b[7^", "00 77"},
-                                         Case{"RxvtF1", "rxvt-unicode-256color", "\x1b[11~", "00 3B"}),
-                         name);
+INSTANTIATE_TEST_SUITE_P(
+    LinuxRxvt, Decoding,
+    testing::Values(Case{"LinuxF1", "linux", "\x1b[[A", extended(SCAN_F1)},
+                    Case{"LinuxF5", "linux", "\x1b[[E", extended(SCAN_F5)},
+                    Case{"LinuxF6", "linux", "\x1b[17~", extended(SCAN_F6)},
+                    Case{"LinuxHome", "linux", "\x1b[1~", extended(SCAN_HOME)},
+                    Case{"LinuxEnd", "linux", "\x1b[4~", extended(SCAN_END)},
+                    Case{"LinuxUp", "linux", "\x1b[A", extended(SCAN_UP)},
+                    Case{"LinuxDel", "linux", "\x1b[3~", extended(SCAN_DEL)},
+                    Case{"LinuxBackspace", "linux", "\x7f", plain(ASCII_BACKSPACE)},
+                    Case{"LinuxAltZ", "linux", "\x1bz", "00 2C"},
+                    Case{"LinuxShiftTab", "linux", "\x1b[Z", extended(SCAN_SHIFT_TAB)},
+                    Case{"RxvtCtrlLeft", "rxvt-unicode-256color", "\x1bOd", extended(SCAN_CTRL_LEFT)},
+                    Case{"RxvtCtrlRight", "rxvt-unicode-256color", "\x1bOc", extended(SCAN_CTRL_RIGHT)},
+                    Case{"RxvtHome", "rxvt-unicode-256color", "\x1b[7~", extended(SCAN_HOME)},
+                    Case{"RxvtCtrlHome", "rxvt-unicode-256color", "\x1b[7^", extended(SCAN_CTRL_HOME)},
+                    Case{"RxvtF1", "rxvt-unicode-256color", "\x1b[11~", extended(SCAN_F1)}),
+    name);
 
 }  // namespace

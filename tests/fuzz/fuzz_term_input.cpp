@@ -19,6 +19,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "keycodes.h"
 #include "term_curses.h"
 #include "term_input.h"
 
@@ -29,15 +30,23 @@ constexpr std::array<const char*, 6> TERMINALS = {"xterm-256color",        "scre
 // The terminal machine's escape delay.
 constexpr int ESCAPE_DELAY_MS = 25;
 
-// Scan codes the decoder's tables hand out: Ctrl-@, Shift-Tab, Alt with a letter or digit, F1 to F12, the
-// cursor and editing keys, and their Ctrl forms.
-constexpr std::array<uint8_t, 66> SCAN_CODES = {
-    3,  15, 16, 17, 18,  19,  20,  21,  22,  23,  24,  25,  30,  31,  32,  33,  34,  35,  36,  37,  38,  44,
-    45, 46, 47, 48, 49,  50,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  71,  72,  73,  75,  77,  79,
-    80, 81, 82, 83, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 132, 133, 134};
+// Scan codes of the named keys the decoder's tables hand out: Ctrl-@, Shift-Tab, F1 to F12, the cursor and
+// editing keys, and their Ctrl forms.
+constexpr std::array<uint8_t, 30> NAMED_SCANS = {
+    SCAN_CTRL_AT,   SCAN_SHIFT_TAB,  SCAN_F1,       SCAN_F2,        SCAN_F3,        SCAN_F4,
+    SCAN_F5,        SCAN_F6,         SCAN_F7,       SCAN_F8,        SCAN_F9,        SCAN_F10,
+    SCAN_F11,       SCAN_F12,        SCAN_HOME,     SCAN_UP,        SCAN_PGUP,      SCAN_LEFT,
+    SCAN_RIGHT,     SCAN_END,        SCAN_DOWN,     SCAN_PGDN,      SCAN_INS,       SCAN_DEL,
+    SCAN_CTRL_LEFT, SCAN_CTRL_RIGHT, SCAN_CTRL_END, SCAN_CTRL_PGDN, SCAN_CTRL_HOME, SCAN_CTRL_PGUP};
+
+// Alt with a letter: the scan codes of the keyboard's three letter rows; Alt with a digit: 120 to 129.
+bool alt_scan(uint8_t scan) {
+    return (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50) ||
+           (scan >= 120 && scan <= 129);
+}
 
 bool known_scan(uint8_t scan) {
-    return std::find(SCAN_CODES.begin(), SCAN_CODES.end(), scan) != SCAN_CODES.end();
+    return alt_scan(scan) || std::find(NAMED_SCANS.begin(), NAMED_SCANS.end(), scan) != NAMED_SCANS.end();
 }
 
 struct Terminal {

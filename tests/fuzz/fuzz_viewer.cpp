@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "keycodes.h"
 #include "pc.h"
 #include "screen.h"
 #include "screen_probe.h"
@@ -65,7 +66,9 @@ Place read_place(fuzz::Bytes& in) {
 
 // Keys: 0 then a scan code is that extended key, 1 then a code that plain key; any other byte one of the
 // viewer's own keys (F10 only through 0, so that a viewing lasts).
-constexpr std::array<uint8_t, 12> VIEWER_KEYS = {71, 72, 73, 75, 77, 79, 80, 81, 115, 116, 117, 119};
+constexpr std::array<uint8_t, 12> VIEWER_KEYS = {
+    SCAN_HOME, SCAN_UP,   SCAN_PGUP,      SCAN_LEFT,       SCAN_RIGHT,    SCAN_END,
+    SCAN_DOWN, SCAN_PGDN, SCAN_CTRL_LEFT, SCAN_CTRL_RIGHT, SCAN_CTRL_END, SCAN_CTRL_HOME};
 constexpr uint8_t F10 = 68;
 
 struct Keys {

@@ -18,11 +18,11 @@ TEST_F(HelpView, EveryShippedTopicFindsItsOwnSection) {
 
     for (size_t i = 0; i < names.size(); ++i) {
         for (size_t page = 0; page < i / 80; ++page)
-            pc::extended_key(probe::SCAN_PGDN);
+            pc::extended_key(SCAN_PGDN);
         for (size_t row = 0; row < i % 80 / 4; ++row)
-            pc::extended_key(probe::SCAN_DOWN);
+            pc::extended_key(SCAN_DOWN);
         for (size_t col = 0; col < i % 4; ++col)
-            pc::extended_key(probe::SCAN_RIGHT);
+            pc::extended_key(SCAN_RIGHT);
         probe::keys("\r ");
     }
     probe::keys("q");

@@ -57,13 +57,7 @@ std::string random_file(std::mt19937& rng) {
 }
 
 void queue_random_input(std::mt19937& rng, bool mouse) {
-    static const uint8_t scans[] = {probe::SCAN_UP,
-                                    probe::SCAN_DOWN,
-                                    probe::SCAN_LEFT,
-                                    probe::SCAN_RIGHT,
-                                    probe::SCAN_PGUP,
-                                    probe::SCAN_PGDN,
-                                    68};
+    static const uint8_t scans[] = {SCAN_UP, SCAN_DOWN, SCAN_LEFT, SCAN_RIGHT, SCAN_PGUP, SCAN_PGDN, 68};
     static const char plain[] = {'\r', '\r', '\r', ' ', 0x1B, 'x'};
     for (unsigned i = rng() % 40; i > 0; --i) {
         const unsigned pick = rng() % 3;

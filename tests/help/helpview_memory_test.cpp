@@ -63,7 +63,7 @@ TEST_F(HelpView, MenuPageThatCannotOpenIsReported) {
     on_read = [](size_t read) {
         if (read == 1) alloc_fail::fail_at(1, alloc_fail::Kind::calloc);  // the scan code of PgDn comes next
     };
-    pc::extended_key(probe::SCAN_PGDN);
+    pc::extended_key(SCAN_PGDN);
     EXPECT_EQ(run(), 77);
     const probe::Screen s = probe::screen();
     EXPECT_EQ(probe::text(s, 23, 0, 28), "Error creating help window. ");

@@ -51,7 +51,7 @@ TEST_P(Colours, TopicChosenWithTheKeysIsShownFullScreen) {
     config.video_mode = c.video_mode;
     start(config);
     probe::idle_pass();
-    pc::extended_key(probe::SCAN_RIGHT);
+    pc::extended_key(SCAN_RIGHT);
     probe::idle_pass();
     probe::keys("\r q");
     EXPECT_EQ(run(), 0);
@@ -119,7 +119,7 @@ const CycleCase cycle_cases[] = {
      false,
      [] {
          probe::keys("\r ");
-         pc::extended_key(probe::SCAN_RIGHT);
+         pc::extended_key(SCAN_RIGHT);
          probe::keys("\r Q");
      },
      {"Alpha title", "Beta title"}},
@@ -127,7 +127,7 @@ const CycleCase cycle_cases[] = {
      "\f\n\falpha\nAlpha title\n\f\n",
      false,
      [] {
-         pc::extended_key(probe::SCAN_DOWN);
+         pc::extended_key(SCAN_DOWN);
          probe::keys("\r");
      },
      {},
@@ -143,7 +143,7 @@ const CycleCase cycle_cases[] = {
      false,
      [] {
          probe::keys("\r ");
-         pc::extended_key(probe::SCAN_RIGHT);
+         pc::extended_key(SCAN_RIGHT);
          probe::keys("\r q");
      },
      {"Window title", "Window title"}},
@@ -151,11 +151,11 @@ const CycleCase cycle_cases[] = {
      hundred_topics(),
      false,
      [] {
-         pc::extended_key(probe::SCAN_DOWN);
-         pc::extended_key(probe::SCAN_RIGHT);
+         pc::extended_key(SCAN_DOWN);
+         pc::extended_key(SCAN_RIGHT);
          probe::keys("\r ");
          // A new menu starts on the first cell: PgDn and Enter take the first topic of page two.
-         pc::extended_key(probe::SCAN_PGDN);
+         pc::extended_key(SCAN_PGDN);
          probe::keys("\r q");
      },
      {"Title 105", "Title 180"}},
@@ -181,7 +181,7 @@ const CycleCase cycle_cases[] = {
      true,
      [] {
          probe::keys("\r");
-         pc::extended_key(probe::SCAN_PGDN);
+         pc::extended_key(SCAN_PGDN);
          probe::keys("\r q");
      },
      {"Alpha title", "Alpha title"}},
@@ -197,7 +197,7 @@ const CycleCase cycle_cases[] = {
          for (int i = 0; i < 1000; ++i)
              probe::press(10, 40);
          probe::release(10, 40);
-         pc::extended_key(probe::SCAN_RIGHT);
+         pc::extended_key(SCAN_RIGHT);
          probe::keys("\r q");
      },
      {"Beta title"}},
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, TopicCycle, ::testing::ValuesIn(cycle_cases),
 
 TEST_F(HelpView, TopicWithoutSectionEndsInThePrematureEndMessage) {
     write_help("alpha\nbeta\n\f\n\falpha\nAlpha title\nalpha one\n\f\n");
-    pc::extended_key(probe::SCAN_RIGHT);
+    pc::extended_key(SCAN_RIGHT);
     probe::keys("\r");
     EXPECT_EQ(run(), 77);
     const Screen s = probe::screen();

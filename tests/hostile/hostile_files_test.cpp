@@ -31,20 +31,20 @@ constexpr int PAGE_ROWS = 23, PAGE_COLS = 78;
 constexpr uint8_t TEXT_ATTR = 0x07;
 constexpr int16_t NOT_OPENED = 1;
 
-const std::vector<Key> WALK = {extended(scan::PG_DN),
-                               extended(scan::DOWN),
-                               extended(scan::CTRL_END),
-                               extended(scan::END),
-                               extended(scan::RIGHT),
-                               extended(scan::CTRL_RIGHT),
+const std::vector<Key> WALK = {extended(SCAN_PGDN),
+                               extended(SCAN_DOWN),
+                               extended(SCAN_CTRL_END),
+                               extended(SCAN_END),
+                               extended(SCAN_RIGHT),
+                               extended(SCAN_CTRL_RIGHT),
                                plain('x'),
-                               plain(27),
-                               extended(scan::CTRL_HOME),
-                               extended(scan::HOME),
-                               extended(scan::PG_UP),
-                               extended(scan::UP),
-                               extended(scan::CTRL_LEFT),
-                               extended(scan::F10)};
+                               plain(ASCII_ESCAPE),
+                               extended(SCAN_CTRL_HOME),
+                               extended(SCAN_HOME),
+                               extended(SCAN_PGUP),
+                               extended(SCAN_UP),
+                               extended(SCAN_CTRL_LEFT),
+                               extended(SCAN_F10)};
 
 struct Viewing {
     int16_t result = -1;
@@ -77,7 +77,7 @@ class HostileDocuments : public ::testing::Test {
 
     // The frame, title and footer the viewer draws around an empty file.
     Screen empty_frame() {
-        const Viewing viewing = view(dir.write("empty-frame", ""), {extended(scan::F10)});
+        const Viewing viewing = view(dir.write("empty-frame", ""), {extended(SCAN_F10)});
         return viewing.run.before_key.at(0);
     }
 };
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EveryHostileDocument, ::testing::ValuesIn(hostil
 
 TEST_F(HostileDocuments, EscapeSequencesStandOnTheirRowsByteForByte) {
     const std::string path = dir.write("escapes", hostile::escape_lines());
-    const Viewing viewing = view(path, {extended(scan::F10)});
+    const Viewing viewing = view(path, {extended(SCAN_F10)});
     const Screen& page = viewing.run.before_key.at(0);
     const std::vector<std::string> lines = hostile::text_lines(path);
     ASSERT_LT(lines.size(), static_cast<size_t>(PAGE_ROWS));
@@ -188,7 +188,7 @@ TEST_F(HostileDocuments, EscapeSequencesStandOnTheirRowsByteForByte) {
 
 // NUL bytes show as blanks and hide nothing after them.
 TEST_F(HostileDocuments, NulBytesShowAsBlanks) {
-    const Viewing viewing = view(dir.write("nul", "a\0b\0\0c\n\0\0\0\nend\n"s), {extended(scan::F10)});
+    const Viewing viewing = view(dir.write("nul", "a\0b\0\0c\n\0\0\0\nend\n"s), {extended(SCAN_F10)});
     const Screen& page = viewing.run.before_key.at(0);
     EXPECT_EQ(page_row(page, 0), shown_as("a b  c"));
     EXPECT_EQ(page_row(page, 1), shown_as("   "));
@@ -198,7 +198,7 @@ TEST_F(HostileDocuments, NulBytesShowAsBlanks) {
 // A 1Ah inside a line is a character; a line that starts with it ends the file, even for Ctrl-End.
 TEST_F(HostileDocuments, CtrlZAtTheStartOfALineEndsTheFile) {
     const Viewing viewing = view(dir.write("ctrl-z", "one\x1atwo\n\x1a hidden\nnever shown\n"),
-                                 {extended(scan::CTRL_END), extended(scan::F10)});
+                                 {extended(SCAN_CTRL_END), extended(SCAN_F10)});
     for (const Screen& page : viewing.run.before_key) {
         EXPECT_EQ(page_row(page, 0), shown_as("one\x1atwo")) << screen_dump(page);
         EXPECT_EQ(page_row(page, 1), shown_as(""));
@@ -212,7 +212,7 @@ TEST_F(HostileDocuments, LineOf100000BytesIsViewedInPiecesOf255) {
     const std::string line = hostile::long_line(100000);
     const Viewing viewing =
         view(dir.write("long", line + "\n"),
-             {extended(scan::DOWN), extended(scan::CTRL_END), extended(scan::END), extended(scan::F10)});
+             {extended(SCAN_DOWN), extended(SCAN_CTRL_END), extended(SCAN_END), extended(SCAN_F10)});
     ASSERT_EQ(viewing.run.before_key.size(), 4u);
     const auto piece = [&](size_t n, size_t offset) {
         return shown_as(line.substr(std::min(line.size(), n * 255 + offset), 255 - offset));
@@ -233,7 +233,7 @@ TEST_F(HostileDocuments, LineOf100000BytesIsViewedInPiecesOf255) {
 TEST_F(HostileDocuments, FileWithoutANewlineIsShownWhole) {
     const std::string bytes = hostile::long_line(600);
     const Viewing viewing =
-        view(dir.write("no-newline", bytes), {extended(scan::CTRL_END), extended(scan::F10)});
+        view(dir.write("no-newline", bytes), {extended(SCAN_CTRL_END), extended(SCAN_F10)});
     ASSERT_EQ(viewing.run.before_key.size(), 2u);
     const Screen& first = viewing.run.before_key[0];
     EXPECT_EQ(page_row(first, 0), shown_as(bytes.substr(0, 255))) << screen_dump(first);
@@ -249,7 +249,7 @@ TEST_F(HostileDocuments, FileWithoutANewlineIsShownWhole) {
 TEST_F(HostileDocuments, BinaryExecutableStartsWithItsMagic) {
     const std::string bytes = hostile::binary_executable();
     ASSERT_EQ(bytes.substr(0, 4), hostile::ELF_MAGIC);
-    const Viewing viewing = view(dir.write("true", bytes), {extended(scan::F10)});
+    const Viewing viewing = view(dir.write("true", bytes), {extended(SCAN_F10)});
     EXPECT_EQ(viewing.result, 0);
     const Screen& page = viewing.run.before_key.at(0);
     EXPECT_EQ(cells_text(page, 1, 1, 4), hostile::ELF_MAGIC) << screen_dump(page);
@@ -291,7 +291,7 @@ std::string numbered_lines(int from, int to) {
 TEST_F(HostileDocuments, FileGrowingBeyondThePageShowsItsNewEnd) {
     const std::string path = dir.write("growing", numbered_lines(1, 30));
     const Viewing viewing =
-        view(path, {extended(scan::PG_DN), extended(scan::CTRL_END), extended(scan::F10)}, [&](size_t key) {
+        view(path, {extended(SCAN_PGDN), extended(SCAN_CTRL_END), extended(SCAN_F10)}, [&](size_t key) {
             if (key == 0) std::ofstream(path, std::ios::app) << numbered_lines(31, 1000);
         });
     EXPECT_EQ(viewing.result, 0);
@@ -307,7 +307,7 @@ TEST_F(HostileDocuments, FileGrowingBeyondThePageShowsItsNewEnd) {
 TEST_F(HostileDocuments, FileGrowingAfterItsEndWasMetKeepsTheOldEnd) {
     const std::string path = dir.write("grown-late", numbered_lines(1, 10));
     const Viewing viewing =
-        view(path, {extended(scan::DOWN), extended(scan::CTRL_END), extended(scan::F10)}, [&](size_t key) {
+        view(path, {extended(SCAN_DOWN), extended(SCAN_CTRL_END), extended(SCAN_F10)}, [&](size_t key) {
             if (key == 0) std::ofstream(path, std::ios::app) << numbered_lines(11, 100);
         });
     EXPECT_EQ(viewing.result, 0);
@@ -324,8 +324,8 @@ TEST_F(HostileDocuments, FileShrinkingWhileViewedShowsBlankRowsPastItsEnd) {
     const std::string path = dir.write("shrinking", bytes);
     const size_t cut = bytes.find("line 5\n") + 4;
     const Viewing viewing = view(path,
-                                 {extended(scan::PG_DN), extended(scan::DOWN), extended(scan::CTRL_END),
-                                  extended(scan::CTRL_HOME), extended(scan::F10)},
+                                 {extended(SCAN_PGDN), extended(SCAN_DOWN), extended(SCAN_CTRL_END),
+                                  extended(SCAN_CTRL_HOME), extended(SCAN_F10)},
                                  [&](size_t key) {
                                      if (key == 0) std::filesystem::resize_file(path, cut);
                                  });

@@ -44,7 +44,7 @@ std::string topic_row(const std::string& text) {
 TEST_F(HelpView, EscapeSequencesAreTopicsTitlesAndTextLikeAnyBytes) {
     write_help(hostile::escape_help_file());
     probe::keys("\r ");
-    pc::extended_key(probe::SCAN_RIGHT);
+    pc::extended_key(SCAN_RIGHT);
     probe::keys("\r q");
     EXPECT_EQ(run(), QUIT);
 

@@ -60,7 +60,7 @@ TEST_F(MenuMemory, OpenFailingAtAnyAllocationLeavesNothingBehind) {
 
 // Fills the first page and asks for the next one, so that the next entry opens a page.
 void fill_first_page(char* choice) {
-    pc::extended_key(probe::SCAN_PGDN);
+    pc::extended_key(SCAN_PGDN);
     for (int i = 0; i < 80; ++i) {
         char name[16];
         snprintf(name, sizeof name, "e%03d", i);

@@ -101,7 +101,7 @@ TEST_F(Menu, OnePageLaysEntriesOutRowByRowAndPicksTheCursorCell) {
     start();
     ASSERT_EQ(open(1), 0);
     probe::keys("\r");
-    EXPECT_EQ(add(7), probe::ENTER);
+    EXPECT_EQ(add(7), ASCII_ENTER);
     EXPECT_STREQ(choice, "e000");
 
     ASSERT_EQ(shots.size(), 1u);
@@ -119,14 +119,14 @@ TEST_F(Menu, ListFillingTheLastPageExactlyRunsTheSelectionAgainWithoutTheNextPag
     start();
     ASSERT_EQ(open(0), 0);
     probe::keys("");
-    pc::extended_key(probe::SCAN_PGDN);
+    pc::extended_key(SCAN_PGDN);
     probe::keys("\r");
-    EXPECT_EQ(add(80), probe::ENTER);
+    EXPECT_EQ(add(80), ASCII_ENTER);
 
     // The 80th entry filled the page: menu_add returned 0 after PgDn, the null entry ended the list.
     ASSERT_EQ(results.size(), 81u);
     EXPECT_EQ(results[79], 0);
-    EXPECT_EQ(results[80], probe::ENTER);
+    EXPECT_EQ(results[80], ASCII_ENTER);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(probe::text(shots[0].screen, STATUS_ROW, 21, 30), "Press PgDn to move; Q to quit.");
     EXPECT_EQ(probe::text(shots[1].screen, STATUS_ROW, 28, 16), "Press Q to quit.");
@@ -138,11 +138,11 @@ TEST_F(Menu, ListFillingTheLastPageExactlyRunsTheSelectionAgainWithoutTheNextPag
 TEST_F(Menu, PageKeysShowEachPageFromItsImage) {
     start();
     ASSERT_EQ(open(1), 0);
-    for (uint8_t scan : {probe::SCAN_PGDN, probe::SCAN_PGDN, probe::SCAN_PGUP, probe::SCAN_PGUP,
-                         probe::SCAN_PGUP, probe::SCAN_PGDN, probe::SCAN_PGDN, probe::SCAN_PGDN})
+    for (uint8_t scan :
+         {SCAN_PGDN, SCAN_PGDN, SCAN_PGUP, SCAN_PGUP, SCAN_PGUP, SCAN_PGDN, SCAN_PGDN, SCAN_PGDN})
         pc::extended_key(scan);
     probe::keys("\x1B");
-    EXPECT_EQ(add(200), probe::ESCAPE);
+    EXPECT_EQ(add(200), ASCII_ESCAPE);
 
     // Page shown at each distinct screen: PgUp on the first page changes nothing, PgDn on the last page
     // of the complete list ends the selection and menu_add starts it again.
@@ -166,10 +166,10 @@ TEST_F(Menu, PageKeysShowEachPageFromItsImage) {
 TEST_F(Menu, ChoiceOnTheFirstFullPageEndsTheMenuAtOnce) {
     start();
     ASSERT_EQ(open(1), 0);
-    pc::extended_key(probe::SCAN_DOWN);
-    pc::extended_key(probe::SCAN_RIGHT);
+    pc::extended_key(SCAN_DOWN);
+    pc::extended_key(SCAN_RIGHT);
     probe::keys("\r");
-    EXPECT_EQ(add(150), probe::ENTER);
+    EXPECT_EQ(add(150), ASCII_ENTER);
     EXPECT_EQ(results.size(), 80u);
     EXPECT_STREQ(choice, "e005");
     expect_screen_restored();
@@ -179,9 +179,9 @@ TEST_F(Menu, EmptyListGivesAnEmptyChoice) {
     start();
     ASSERT_EQ(open(1), 0);
     strcpy(choice, "old");
-    pc::extended_key(probe::SCAN_DOWN);
+    pc::extended_key(SCAN_DOWN);
     probe::keys("\r");
-    EXPECT_EQ(add(0), probe::ENTER);
+    EXPECT_EQ(add(0), ASCII_ENTER);
     EXPECT_STREQ(choice, "");
     expect_screen_restored();
 }
@@ -284,7 +284,7 @@ TEST_P(StatusLine, OnTheOnlyPage) {
 TEST_P(StatusLine, OnFirstMiddleAndLastPages) {
     start(GetParam().mouse);
     ASSERT_EQ(open(GetParam().selectable), 0);
-    for (uint8_t scan : {probe::SCAN_PGDN, probe::SCAN_PGDN, probe::SCAN_PGUP, probe::SCAN_PGUP})
+    for (uint8_t scan : {SCAN_PGDN, SCAN_PGDN, SCAN_PGUP, SCAN_PGUP})
         pc::extended_key(scan);
     probe::keys("Q");
     EXPECT_EQ(add(200), 'Q');
@@ -373,10 +373,10 @@ TEST_P(Highlight, MarksTheWholeCursorCellAndFollowsTheCursor) {
     start();
     ASSERT_EQ(open(c.selectable, c.text_attr), 0);
     probe::idle_pass();
-    pc::extended_key(probe::SCAN_DOWN);
+    pc::extended_key(SCAN_DOWN);
     probe::idle_pass();
     probe::keys("\r");
-    EXPECT_EQ(add(6), probe::ENTER);
+    EXPECT_EQ(add(6), ASCII_ENTER);
 
     // First shot: highlight on the first cell; last shot: on the cell below.
     ASSERT_FALSE(shots.empty());
@@ -416,23 +416,21 @@ TEST_P(CursorKeys, MoveWithinThePageAndWrap) {
     for (uint8_t scan : GetParam().scans)
         pc::extended_key(scan);
     probe::keys("\r");
-    EXPECT_EQ(add(85), probe::ENTER);
+    EXPECT_EQ(add(85), ASCII_ENTER);
     EXPECT_STREQ(choice, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, CursorKeys,
-    ::testing::Values(
-        CursorCase{"up_from_the_first_row_goes_to_the_last", {probe::SCAN_UP}, "e076"},
-        CursorCase{"down_from_the_last_row_goes_to_the_first", {probe::SCAN_UP, probe::SCAN_DOWN}, "e000"},
-        CursorCase{"left_from_the_first_cell_goes_to_the_last_of_the_row", {probe::SCAN_LEFT}, "e003"},
-        CursorCase{"right_from_the_last_cell_goes_to_the_first_of_the_row",
-                   {probe::SCAN_RIGHT, probe::SCAN_RIGHT, probe::SCAN_RIGHT, probe::SCAN_RIGHT},
-                   "e000"},
-        CursorCase{"right_and_down", {probe::SCAN_RIGHT, probe::SCAN_RIGHT, probe::SCAN_DOWN}, "e006"},
-        CursorCase{"cursor_keeps_its_place_on_the_next_page", {probe::SCAN_DOWN, probe::SCAN_PGDN}, "e084"},
-        CursorCase{
-            "empty_cell_after_the_last_entry", {probe::SCAN_PGDN, probe::SCAN_DOWN, probe::SCAN_DOWN}, ""}),
+    ::testing::Values(CursorCase{"up_from_the_first_row_goes_to_the_last", {SCAN_UP}, "e076"},
+                      CursorCase{"down_from_the_last_row_goes_to_the_first", {SCAN_UP, SCAN_DOWN}, "e000"},
+                      CursorCase{"left_from_the_first_cell_goes_to_the_last_of_the_row", {SCAN_LEFT}, "e003"},
+                      CursorCase{"right_from_the_last_cell_goes_to_the_first_of_the_row",
+                                 {SCAN_RIGHT, SCAN_RIGHT, SCAN_RIGHT, SCAN_RIGHT},
+                                 "e000"},
+                      CursorCase{"right_and_down", {SCAN_RIGHT, SCAN_RIGHT, SCAN_DOWN}, "e006"},
+                      CursorCase{"cursor_keeps_its_place_on_the_next_page", {SCAN_DOWN, SCAN_PGDN}, "e084"},
+                      CursorCase{"empty_cell_after_the_last_entry", {SCAN_PGDN, SCAN_DOWN, SCAN_DOWN}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The pick -------------------------------------------------------------------------------------------
@@ -440,18 +438,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Menu, PickTrimsTrailingBlanksAndKeepsLeadingOnes) {
     start();
     ASSERT_EQ(open(1), 0);
-    pc::extended_key(probe::SCAN_RIGHT);
+    pc::extended_key(SCAN_RIGHT);
     probe::keys("\r");
     EXPECT_EQ(menu_add(" lead", choice), 0);
     EXPECT_EQ(menu_add("trail \t  ", choice), 0);
-    EXPECT_EQ(menu_add(nullptr, choice), probe::ENTER);
+    EXPECT_EQ(menu_add(nullptr, choice), ASCII_ENTER);
     EXPECT_STREQ(choice, "trail");
 
     start();
     ASSERT_EQ(open(1), 0);
     probe::keys("\x1B");
     EXPECT_EQ(menu_add(" lead", choice), 0);
-    EXPECT_EQ(menu_add(nullptr, choice), probe::ESCAPE);
+    EXPECT_EQ(menu_add(nullptr, choice), ASCII_ESCAPE);
     EXPECT_STREQ(choice, " lead");
 }
 
@@ -461,7 +459,7 @@ TEST_F(Menu, LongEntryShowsAndReturnsItsFirstCellWidth) {
     probe::keys("\r");
     EXPECT_EQ(menu_add("abcdefghijklmnopqrst", choice), 0);
     EXPECT_EQ(menu_add("next", choice), 0);
-    EXPECT_EQ(menu_add(nullptr, choice), probe::ENTER);
+    EXPECT_EQ(menu_add(nullptr, choice), ASCII_ENTER);
     EXPECT_STREQ(choice, "abcdefghijklmno");
     ASSERT_FALSE(shots.empty());
     EXPECT_EQ(probe::text(shots[0].screen, 2, FIRST_COL, 15), "abcdefghijklmno");
@@ -482,15 +480,15 @@ void PrintTo(const MouseCase& c, std::ostream* os) {
 
 // With a driver: a press inside the menu counts at once; on the status row only the hot spots do.
 const MouseCase mouse_cases[] = {
-    {"inside_a_cell_takes_the_whole_cell", 3, FIRST_COL + PITCH + 9, false, 13, "e005"},
-    {"first_column_of_a_cell", 4, FIRST_COL + 2 * PITCH, false, 13, "e010"},
-    {"separator_column_leaves_choice", 3, FIRST_COL + 15, false, 13, "before"},
-    {"bottom_frame_row_leaves_choice", 22, 30, false, 13, "before"},
-    {"right_frame_column_leaves_choice", 5, 69, false, 13, "before"},
-    {"quit_button", STATUS_ROW, 23, true, 113, ""},
-    {"quit_button_last_column", STATUS_ROW, 28, true, 113, ""},
-    {"blank_where_next_screen_would_be_does_nothing", STATUS_ROW, 35, true, 27, "before"},
-    {"status_text_outside_the_buttons_does_nothing", STATUS_ROW, 29, true, 27, "before"},
+    {"inside_a_cell_takes_the_whole_cell", 3, FIRST_COL + PITCH + 9, false, ASCII_ENTER, "e005"},
+    {"first_column_of_a_cell", 4, FIRST_COL + 2 * PITCH, false, ASCII_ENTER, "e010"},
+    {"separator_column_leaves_choice", 3, FIRST_COL + 15, false, ASCII_ENTER, "before"},
+    {"bottom_frame_row_leaves_choice", 22, 30, false, ASCII_ENTER, "before"},
+    {"right_frame_column_leaves_choice", 5, 69, false, ASCII_ENTER, "before"},
+    {"quit_button", STATUS_ROW, 23, true, 'q', ""},
+    {"quit_button_last_column", STATUS_ROW, 28, true, 'q', ""},
+    {"blank_where_next_screen_would_be_does_nothing", STATUS_ROW, 35, true, ASCII_ESCAPE, "before"},
+    {"status_text_outside_the_buttons_does_nothing", STATUS_ROW, 29, true, ASCII_ESCAPE, "before"},
 };
 
 class MousePick : public Menu, public ::testing::WithParamInterface<MouseCase> {};
@@ -522,7 +520,7 @@ TEST_F(Menu, StatusButtonsTurnPages) {
     probe::click(STATUS_ROW, 46);  // [Previous Screen] on the second page
     probe::click(STATUS_ROW, 43);  // [Next Screen] again, last column of the button
     probe::press_cell(4, FIRST_COL);
-    EXPECT_EQ(add(100), probe::ENTER);
+    EXPECT_EQ(add(100), ASCII_ENTER);
     EXPECT_STREQ(choice, "e088");
 }
 
@@ -531,10 +529,10 @@ TEST_F(Menu, PointerStartsOnTheFirstCellAndArrowKeysCarryIt) {
     ASSERT_EQ(open(1), 0);
     std::vector<std::pair<int, int>> pointer;
     pc::on_key_read([&] { pointer.emplace_back(pc::mouse_y() / 8, pc::mouse_x() / 8); });
-    pc::extended_key(probe::SCAN_DOWN);
-    pc::extended_key(probe::SCAN_RIGHT);
+    pc::extended_key(SCAN_DOWN);
+    pc::extended_key(SCAN_RIGHT);
     probe::keys("\r");
-    EXPECT_EQ(add(20), probe::ENTER);
+    EXPECT_EQ(add(20), ASCII_ENTER);
     EXPECT_STREQ(choice, "e005");
     ASSERT_GE(pointer.size(), 3u);
     EXPECT_EQ(pointer[0], std::make_pair(FIRST_ROW, FIRST_COL));
@@ -547,7 +545,7 @@ TEST_F(Menu, PointerIsTheOnlyCursorWithADriver) {
     std::vector<std::pair<uint16_t, uint16_t>> first_cell;  // stored, shown
     pc::on_key_read([&] { first_cell.emplace_back(pc::cell(2, FIRST_COL), pc::shown_cell(2, FIRST_COL)); });
     probe::keys("\r");
-    EXPECT_EQ(add(3), probe::ENTER);
+    EXPECT_EQ(add(3), ASCII_ENTER);
     ASSERT_EQ(first_cell.size(), 1u);
     EXPECT_EQ(first_cell[0].first, 0x5000 | 'e');  // no highlight in video memory
     EXPECT_EQ(first_cell[0].second, 0xF000 | 'e');
@@ -569,12 +567,12 @@ TEST_F(Menu, RequestNarrowerThanOneCellGetsOneWidenedColumnAndPagesCleanly) {
     // Outer width 4 asked, cells of 10: the window gets one cell, 12 wide outside, three entries a page.
     ASSERT_EQ(menu_open(2, 30, 5, 4, TEXT_ATTR, 0x5F, 1, 10, nullptr, nullptr, 1), 0);
     EXPECT_EQ(first_page->window->width, 10);
-    pc::extended_key(probe::SCAN_PGDN);
-    pc::extended_key(probe::SCAN_PGUP);
-    pc::extended_key(probe::SCAN_PGDN);
-    pc::extended_key(probe::SCAN_DOWN);
+    pc::extended_key(SCAN_PGDN);
+    pc::extended_key(SCAN_PGUP);
+    pc::extended_key(SCAN_PGDN);
+    pc::extended_key(SCAN_DOWN);
     probe::keys("\r");
-    EXPECT_EQ(add(5), probe::ENTER);
+    EXPECT_EQ(add(5), ASCII_ENTER);
     EXPECT_STREQ(choice, "e004");
     // Pages shown: the first while loading, the second, the first again, the second again.
     ASSERT_EQ(shots.size(), 4u);
@@ -594,7 +592,7 @@ TEST_F(Menu, MonochromeAdapterWorksInItsOwnMemory) {
     ASSERT_EQ(open(1, 0x07), 0);
     probe::idle_pass();
     probe::keys("\r");
-    EXPECT_EQ(add(3), probe::ENTER);
+    EXPECT_EQ(add(3), ASCII_ENTER);
     ASSERT_FALSE(shots.empty());
     EXPECT_EQ(probe::at(shots.back().screen, 2, FIRST_COL), 0x7000 | 'e');
     expect_screen_restored();

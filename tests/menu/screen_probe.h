@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "keycodes.h"
 #include "pc.h"
 
 namespace probe {
@@ -45,10 +46,6 @@ inline void fill_background(uint16_t segment) {
         pc::pokew(segment, static_cast<uint16_t>(2 * i), static_cast<uint16_t>(attr << 8 | ch));
     }
 }
-
-constexpr uint8_t ENTER = 13, ESCAPE = 27;
-constexpr uint8_t SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_PGUP = 73,
-                  SCAN_PGDN = 81;
 
 inline void keys(const std::string& plain) {
     for (char c : plain)

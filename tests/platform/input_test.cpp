@@ -6,6 +6,7 @@
 
 #include "hw.h"
 #include "interrupt.h"
+#include "keycodes.h"
 #include "pc.h"
 
 namespace {
@@ -22,12 +23,12 @@ class Input : public testing::Test {
 
 TEST_F(Input, KeysArriveInOrderExtendedKeysAsZeroThenScan) {
     pc::key('a');
-    pc::extended_key(72);
-    pc::key(13);
+    pc::extended_key(SCAN_UP);
+    pc::key(ASCII_ENTER);
     std::vector<int> read;
     while (pc::key_waiting())
         read.push_back(pc::read_key());
-    EXPECT_EQ(read, (std::vector<int>{'a', 0, 72, 13}));
+    EXPECT_EQ(read, (std::vector<int>{'a', 0, SCAN_UP, ASCII_ENTER}));
 }
 
 // One mouse event standing first goes to the driver per key test or driver call.

@@ -1,6 +1,8 @@
 // Key scripts: keys, names, comments and pictures, and the faults they are refused for.
 #include "key_script.h"
 
+#include "keycodes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,21 +23,26 @@ void PrintTo(const ScriptCase& c, std::ostream* os) {
 
 const ScriptCase script_cases[] = {
     {"plain_characters", "ab 1>", {'a', 'b', ' ', '1', '>'}, {}},
-    {"named_plain_keys", "<Enter><esc><TAB><Backspace><space><Lt><Hash>", {13, 27, 9, 8, ' ', '<', '#'}, {}},
+    {"named_plain_keys",
+     "<Enter><esc><TAB><Backspace><space><Lt><Hash>",
+     {ASCII_ENTER, ASCII_ESCAPE, ASCII_TAB, ASCII_BACKSPACE, ' ', '<', '#'},
+     {}},
     {"extended_keys_are_a_zero_and_the_scan_code",
      "<Up><Down><Left><Right><PgUp><PgDn><Home><End><Ins><Del>",
-     {0, 72, 0, 80, 0, 75, 0, 77, 0, 73, 0, 81, 0, 71, 0, 79, 0, 82, 0, 83},
+     {0, SCAN_UP,   0, SCAN_DOWN, 0, SCAN_LEFT, 0, SCAN_RIGHT, 0, SCAN_PGUP,
+      0, SCAN_PGDN, 0, SCAN_HOME, 0, SCAN_END,  0, SCAN_INS,   0, SCAN_DEL},
      {}},
     {"control_and_function_keys",
      "<CtrlLeft><CtrlRight><CtrlHome><CtrlEnd><CtrlPgUp><CtrlPgDn><F1><F10><F11><F12>",
-     {0, 115, 0, 116, 0, 119, 0, 117, 0, 132, 0, 118, 0, 59, 0, 68, 0, 133, 0, 134},
+     {0, SCAN_CTRL_LEFT, 0, SCAN_CTRL_RIGHT, 0, SCAN_CTRL_HOME, 0, SCAN_CTRL_END, 0, SCAN_CTRL_PGUP,
+      0, SCAN_CTRL_PGDN, 0, SCAN_F1,         0, SCAN_F10,       0, SCAN_F11,      0, SCAN_F12},
      {}},
     {"line_breaks_are_ignored", "a\nb\r\nc\n", {'a', 'b', 'c'}, {}},
     {"comment_lines", "# a comment <Enter>\nx\n#\n# another\ny", {'x', 'y'}, {}},
     {"hash_after_line_start_is_a_key", "x#y\n<Hash>", {'x', '#', 'y', '#'}, {}},
     {"snaps_count_the_codes_before_them",
      "<snap first>x<Down><snap after-down>\n<F10><snap last_one.v2>",
-     {'x', 0, 80, 0, 68},
+     {'x', 0, SCAN_DOWN, 0, SCAN_F10},
      {{"first", 0}, {"after-down", 3}, {"last_one.v2", 5}}},
     {"snap_names_keep_their_case", "<SNAP  Menu-1 >", {}, {{"Menu-1", 0}}},
     {"empty_script", "", {}, {}},

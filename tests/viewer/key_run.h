@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "keycodes.h"
 #include "pc.h"
 
 // The 25 x 80 cells of the screen, row after row.
@@ -56,11 +57,6 @@ inline Key plain(uint8_t code) {
 }
 inline Key extended(uint8_t scan) {
     return {scan, true};
-}
-
-namespace scan {
-constexpr uint8_t F10 = 68, HOME = 71, UP = 72, PG_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
-                  PG_DN = 81, CTRL_LEFT = 115, CTRL_RIGHT = 116, CTRL_END = 117, CTRL_HOME = 119;
 }
 
 struct KeyRun {

@@ -38,7 +38,7 @@ TEST_F(ViewerResources, LineWithoutMemoryIsABlankRowAndViewingGoesOn) {
     const std::string path = dir.write("viewed.txt", "one\r\ntwo\r\nthree\r\n");
     alloc_fail::fail_at(2, alloc_fail::Kind::strdup);
     int16_t result = -1;
-    const KeyRun run = run_with_keys({extended(80), extended(68)}, [&] {
+    const KeyRun run = run_with_keys({extended(SCAN_DOWN), extended(SCAN_F10)}, [&] {
         result = view_file(path.c_str(), 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr);
     });
     EXPECT_EQ(result, 0);

@@ -59,7 +59,7 @@ class Viewer : public ::testing::Test {
     KeyRun view(const std::string& bytes, std::vector<Key> keys, int16_t top, int16_t left, int16_t height,
                 int16_t width, int16_t style, int16_t* result = nullptr) {
         const std::string path = dir.write("viewed.txt", bytes);
-        keys.push_back(extended(scan::F10));
+        keys.push_back(extended(SCAN_F10));
         int16_t got = -1;
         KeyRun run = run_with_keys(keys, [&] {
             got = view_file(path.c_str(), top, left, height, width, 0x07, 0x0F, style, "Title");
@@ -103,9 +103,9 @@ TEST_P(ViewerMoves, PageStartsAtTheExpectedLine) {
     EXPECT_EQ(full_page(last), numbered_page(c.first_shown, c.lines, 23)) << screen_dump(last);
 }
 
-const Key UP = extended(scan::UP), DOWN = extended(scan::DOWN), PG_UP = extended(scan::PG_UP),
-          PG_DN = extended(scan::PG_DN), CTRL_END = extended(scan::CTRL_END),
-          CTRL_HOME = extended(scan::CTRL_HOME), HOME = extended(scan::HOME);
+const Key UP = extended(SCAN_UP), DOWN = extended(SCAN_DOWN), PG_UP = extended(SCAN_PGUP),
+          PG_DN = extended(SCAN_PGDN), CTRL_END = extended(SCAN_CTRL_END),
+          CTRL_HOME = extended(SCAN_CTRL_HOME), HOME = extended(SCAN_HOME);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ViewerMoves,
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Viewer, CtrlEndIndexesOnceAndCtrlHomeNeedsNoMore) {
     std::vector<uint16_t> indexed;
     const std::string path = dir.write("viewed.txt", numbered_lines(1000));
-    const std::vector<Key> keys = {CTRL_END, CTRL_HOME, PG_DN, CTRL_END, extended(scan::F10)};
+    const std::vector<Key> keys = {CTRL_END, CTRL_HOME, PG_DN, CTRL_END, extended(SCAN_F10)};
     for (const Key& key : keys)
         pc::extended_key(key.code);
     pc::on_key_read([&] { indexed.push_back(view_indexed); });
@@ -189,11 +189,10 @@ std::vector<std::string> first_rows(const KeyRun& run, int row) {
 TEST_F(Viewer, SidewaysKeysShiftEveryRow) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
     const std::string text = alphabet + "\r\n" + alphabet.substr(0, 5) + "\r\n";
-    const KeyRun run =
-        view_full_screen(text, {extended(scan::RIGHT), extended(scan::RIGHT), extended(scan::LEFT),
-                                extended(scan::CTRL_RIGHT), extended(scan::CTRL_LEFT),
-                                extended(scan::CTRL_LEFT), extended(scan::LEFT), extended(scan::CTRL_RIGHT),
-                                extended(scan::CTRL_RIGHT), extended(scan::CTRL_RIGHT), DOWN, HOME});
+    const KeyRun run = view_full_screen(
+        text, {extended(SCAN_RIGHT), extended(SCAN_RIGHT), extended(SCAN_LEFT), extended(SCAN_CTRL_RIGHT),
+               extended(SCAN_CTRL_LEFT), extended(SCAN_CTRL_LEFT), extended(SCAN_LEFT),
+               extended(SCAN_CTRL_RIGHT), extended(SCAN_CTRL_RIGHT), extended(SCAN_CTRL_RIGHT), DOWN, HOME});
     const std::vector<std::string> expected = {
         alphabet,               // start
         alphabet.substr(1),     // Right
@@ -218,7 +217,7 @@ TEST_F(Viewer, EndBringsTheLongestLineShownToTheRightEdge) {
     const std::string hundred = std::string(90, 'x') + "0123456789";
     const std::string text = "short\r\n" + hundred + "\r\nmiddle\r\n";
     const KeyRun run =
-        view_full_screen(text, {extended(scan::END), HOME, extended(scan::RIGHT), extended(scan::END)});
+        view_full_screen(text, {extended(SCAN_END), HOME, extended(SCAN_RIGHT), extended(SCAN_END)});
     // 100 characters in 78 columns: offset 22, the last character in the rightmost column.
     const auto after_end = full_page(run.before_key[1]);
     EXPECT_EQ(after_end[0], "");
@@ -230,14 +229,14 @@ TEST_F(Viewer, EndBringsTheLongestLineShownToTheRightEdge) {
 }
 
 TEST_F(Viewer, EndWithNarrowLinesGoesBackToTheMargin) {
-    const KeyRun run = view_full_screen("narrow\r\nlines\r\n", {extended(scan::RIGHT), extended(scan::END)});
+    const KeyRun run = view_full_screen("narrow\r\nlines\r\n", {extended(SCAN_RIGHT), extended(SCAN_END)});
     EXPECT_EQ(full_page(run.before_key[1])[0], "arrow");
     EXPECT_EQ(full_page(run.before_key[2])[0], "narrow");
 }
 
 TEST_F(Viewer, SidewaysOffsetStopsAtItsLargestValue) {
-    std::vector<Key> keys(3277, extended(scan::CTRL_RIGHT));   // 32770 columns asked for
-    keys.insert(keys.end(), 3276, extended(scan::CTRL_LEFT));  // 32760 back
+    std::vector<Key> keys(3277, extended(SCAN_CTRL_RIGHT));   // 32770 columns asked for
+    keys.insert(keys.end(), 3276, extended(SCAN_CTRL_LEFT));  // 32760 back
     const KeyRun run = view_full_screen("0123456789abcdef\r\n", keys);
     ASSERT_EQ(run.before_key.size(), keys.size() + 1);
     // The offset stopped at 32767, so 7 columns remain after going back.
@@ -249,8 +248,8 @@ TEST_F(Viewer, PlainKeysDoNothingAndCauseNoRedraw) {
     std::vector<Screen> seen;
     for (uint8_t code : {'a', '\r', '\x1B', ' ', 'Q'})
         pc::key(code);
-    pc::extended_key(59);  // F1: an extended key without a command still redraws
-    pc::extended_key(scan::F10);
+    pc::extended_key(SCAN_F1);  // F1: an extended key without a command still redraws
+    pc::extended_key(SCAN_F10);
     pc::on_key_read([&] {
         seen.push_back(grab_screen());
         pc::pokew(0xB800, 2 * (80 * 5 + 10), 0x0721);  // a mark inside the page
@@ -306,7 +305,7 @@ TEST_F(Viewer, TitleAndFooterSitInTheFullScreenBorder) {
 TEST_F(Viewer, BorderlessWindowUsesEveryRowAndSlot) {
     std::vector<char*> slots;
     const std::string path = dir.write("viewed.txt", numbered_lines(40));
-    pc::extended_key(scan::F10);
+    pc::extended_key(SCAN_F10);
     Screen screen{};
     pc::on_key_read([&] {
         screen = grab_screen();
@@ -322,7 +321,7 @@ TEST_F(Viewer, EveryByteShowsAsItsGlyph) {
     std::string odd;
     for (int byte = 1; byte < 256; byte++)
         if (byte != '\n' && byte != '\r' && byte != '\t') odd += static_cast<char>(byte);
-    const KeyRun run = view_full_screen(odd + "\n", {extended(scan::CTRL_RIGHT), extended(scan::CTRL_RIGHT)});
+    const KeyRun run = view_full_screen(odd + "\n", {extended(SCAN_CTRL_RIGHT), extended(SCAN_CTRL_RIGHT)});
     EXPECT_EQ(cells_text(run.before_key[0], 1, 1, 78), odd.substr(0, 78));
     EXPECT_EQ(cells_text(run.before_key[2], 1, 1, 78), odd.substr(20, 78));
 }
@@ -334,15 +333,8 @@ TEST_F(Viewer, BinaryDataIsViewedSafely) {
         state = state * 1103515245 + 12345;
         noise += static_cast<char>(state >> 16);
     }
-    std::vector<Key> keys = {PG_DN,
-                             PG_DN,
-                             CTRL_END,
-                             extended(scan::END),
-                             UP,
-                             PG_UP,
-                             CTRL_HOME,
-                             extended(scan::END),
-                             extended(scan::CTRL_RIGHT)};
+    std::vector<Key> keys = {PG_DN, PG_DN,     CTRL_END,           extended(SCAN_END),       UP,
+                             PG_UP, CTRL_HOME, extended(SCAN_END), extended(SCAN_CTRL_RIGHT)};
     int16_t result = -1;
     const KeyRun run = view_full_screen(noise, keys, &result);
     EXPECT_EQ(result, 0);
@@ -353,7 +345,7 @@ TEST_F(Viewer, StreamIsViewedUntranslatedAndGetsItsModeBack) {
     const std::string path = dir.write("viewed.txt", "a\r\r\nb\r\n");
     FILE* stream = pc::dos_fopen(path.c_str(), "r");
     ASSERT_NE(stream, nullptr);
-    pc::extended_key(scan::F10);
+    pc::extended_key(SCAN_F10);
     Screen screen{};
     pc::on_key_read([&] { screen = grab_screen(); });
     EXPECT_EQ(view_stream(stream, 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr), 0);
@@ -371,7 +363,7 @@ TEST_F(Viewer, LeavingPutsTheScreenBack) {
     scr_goto(7, 33);
     scr_cursor_on();
     const Screen before = grab_screen();
-    const KeyRun run = view_full_screen(numbered_lines(100), {PG_DN, extended(scan::RIGHT)});
+    const KeyRun run = view_full_screen(numbered_lines(100), {PG_DN, extended(SCAN_RIGHT)});
     EXPECT_NE(run.before_key[0], before);
     EXPECT_EQ(run.after, before);
     EXPECT_EQ(scr_get_attr(), 0x1E);
@@ -386,7 +378,7 @@ TEST_F(Viewer, LeavingPutsTheScreenBack) {
 TEST_F(Viewer, CursorIsHiddenWhileViewing) {
     bool hidden = false;
     const std::string path = dir.write("viewed.txt", "x\n");
-    pc::extended_key(scan::F10);
+    pc::extended_key(SCAN_F10);
     pc::on_key_read([&] { hidden = pc::cursor_hidden(); });
     view_file(path.c_str(), 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr);
     EXPECT_TRUE(hidden);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "keycodes.h"
+
 namespace shot {
 namespace {
 
@@ -15,15 +17,41 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 35> NAMED_KEYS = {{
-    {"enter", 13, false},   {"esc", 27, false},      {"tab", 9, false},        {"backspace", 8, false},
-    {"space", ' ', false},  {"lt", '<', false},      {"hash", '#', false},     {"up", 72, true},
-    {"down", 80, true},     {"left", 75, true},      {"right", 77, true},      {"home", 71, true},
-    {"end", 79, true},      {"pgup", 73, true},      {"pgdn", 81, true},       {"ins", 82, true},
-    {"del", 83, true},      {"ctrlleft", 115, true}, {"ctrlright", 116, true}, {"ctrlhome", 119, true},
-    {"ctrlend", 117, true}, {"ctrlpgup", 132, true}, {"ctrlpgdn", 118, true},  {"f1", 59, true},
-    {"f2", 60, true},       {"f3", 61, true},        {"f4", 62, true},         {"f5", 63, true},
-    {"f6", 64, true},       {"f7", 65, true},        {"f8", 66, true},         {"f9", 67, true},
-    {"f10", 68, true},      {"f11", 133, true},      {"f12", 134, true},
+    {"enter", ASCII_ENTER, false},
+    {"esc", ASCII_ESCAPE, false},
+    {"tab", ASCII_TAB, false},
+    {"backspace", ASCII_BACKSPACE, false},
+    {"space", ' ', false},
+    {"lt", '<', false},
+    {"hash", '#', false},
+    {"up", SCAN_UP, true},
+    {"down", SCAN_DOWN, true},
+    {"left", SCAN_LEFT, true},
+    {"right", SCAN_RIGHT, true},
+    {"home", SCAN_HOME, true},
+    {"end", SCAN_END, true},
+    {"pgup", SCAN_PGUP, true},
+    {"pgdn", SCAN_PGDN, true},
+    {"ins", SCAN_INS, true},
+    {"del", SCAN_DEL, true},
+    {"ctrlleft", SCAN_CTRL_LEFT, true},
+    {"ctrlright", SCAN_CTRL_RIGHT, true},
+    {"ctrlhome", SCAN_CTRL_HOME, true},
+    {"ctrlend", SCAN_CTRL_END, true},
+    {"ctrlpgup", SCAN_CTRL_PGUP, true},
+    {"ctrlpgdn", SCAN_CTRL_PGDN, true},
+    {"f1", SCAN_F1, true},
+    {"f2", SCAN_F2, true},
+    {"f3", SCAN_F3, true},
+    {"f4", SCAN_F4, true},
+    {"f5", SCAN_F5, true},
+    {"f6", SCAN_F6, true},
+    {"f7", SCAN_F7, true},
+    {"f8", SCAN_F8, true},
+    {"f9", SCAN_F9, true},
+    {"f10", SCAN_F10, true},
+    {"f11", SCAN_F11, true},
+    {"f12", SCAN_F12, true},
 }};
 
 std::string lower(std::string_view word) {
