@@ -19,8 +19,8 @@ namespace {
 
 constexpr int TERMINAL = STDOUT_FILENO;  // the terminal ncurses writes to and sets the modes of
 
-// Signals that end the process by default: the terminal is put back, then the default action ends it
-// (Ctrl-C so with status 130).
+// Signals that end the process by default: the terminal is put back, then the program's own handler runs
+// or, where it had none, the default action ends the process (Ctrl-C so with status 130).
 constexpr std::array<int, 9> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 constexpr std::array<int, 3> OTHER_SIGNALS = {SIGTSTP, SIGCONT, SIGWINCH};
@@ -42,6 +42,10 @@ struct Sequence {
 };
 
 termios shell_modes, program_modes;
+bool have_shell_modes = false;
+// What our handlers replaced, put back when the terminal ends. Written only before they are installed.
+std::array<struct sigaction, NSIG> previous_actions = {};
+std::array<bool, NSIG> replaced = {};
 int wake_pipe[2] = {-1, -1};  // the handlers write a byte when the main flow has something to do
 Sequence enter_sequence, leave_sequence, hide_cursor;
 // Lock-free atomics: safe to share with the handlers.
@@ -49,9 +53,9 @@ std::atomic<bool> in_program_modes = false, finished = false, mouse_reports = fa
 std::atomic<bool> resized = false, resumed = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void write_all(const char* bytes, size_t size) {
+void write_all(int fd, const char* bytes, size_t size) {
     while (size > 0) {
-        const ssize_t written = write(TERMINAL, bytes, size);
+        const ssize_t written = write(fd, bytes, size);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;
         bytes += written;
@@ -59,8 +63,33 @@ void write_all(const char* bytes, size_t size) {
     }
 }
 
+void write_all(const char* bytes, size_t size) {
+    write_all(TERMINAL, bytes, size);
+}
+
 void write_all(const Sequence& sequence) {
     write_all(sequence.bytes.data(), sequence.size);
+}
+
+// One line on standard error: a call on the terminal or on the signals failed. Async-signal-safe.
+void report_failure(const char* call) {
+    const char* reason = strerrordesc_np(errno);
+    Sequence line;
+    line.append(program_invocation_short_name);
+    line.append(": ");
+    line.append(call);
+    line.append(" failed: ");
+    line.append(reason != nullptr ? reason : "unknown error");
+    line.append("\n");
+    write_all(STDERR_FILENO, line.bytes.data(), line.size);
+}
+
+void set_modes(const termios& modes) {
+    int result;
+    do {
+        result = tcsetattr(TERMINAL, TCSADRAIN, &modes);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) report_failure("tcsetattr");
 }
 
 void wake_main_flow() {
@@ -72,31 +101,60 @@ void restore_shell_modes() {
     if (!in_program_modes.exchange(false)) return;
     if (mouse_reports) write_all(MOUSE_OFF, sizeof MOUSE_OFF - 1);
     write_all(leave_sequence);
-    tcsetattr(TERMINAL, TCSADRAIN, &shell_modes);
+    if (have_shell_modes) set_modes(shell_modes);
 }
 
 void enter_terminal() {
     if (finished) return;
-    tcsetattr(TERMINAL, TCSADRAIN, &program_modes);
+    set_modes(program_modes);
     write_all(enter_sequence);
     if (cursor_hidden) write_all(hide_cursor);
     if (mouse_reports) write_all(MOUSE_ON, sizeof MOUSE_ON - 1);
     in_program_modes = true;
 }
 
-void install(int signal_number, void (*handler)(int)) {
+void on_signal(int signal_number);
+
+struct sigaction our_action() {
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = on_signal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int blocked : ENDING_SIGNALS)
         sigaddset(&action.sa_mask, blocked);
     for (const int blocked : OTHER_SIGNALS)
         sigaddset(&action.sa_mask, blocked);
-    sigaction(signal_number, &action, nullptr);
+    return action;
 }
 
-void on_signal(int signal_number);
+void set_action(int signal_number, const struct sigaction& action) {
+    if (sigaction(signal_number, &action, nullptr) != 0) report_failure("sigaction");
+}
+
+// Our handler in place of the program's, remembered. A signal the program ignores and that would end or
+// stop it stays ignored (nohup's SIGHUP, a background job's SIGINT).
+void install(int signal_number, bool keep_ignored) {
+    struct sigaction previous;
+    if (sigaction(signal_number, nullptr, &previous) != 0) {
+        report_failure("sigaction");
+        return;
+    }
+    if (keep_ignored && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+    previous_actions[static_cast<size_t>(signal_number)] = previous;
+    const struct sigaction ours = our_action();
+    if (sigaction(signal_number, &ours, nullptr) != 0) {
+        report_failure("sigaction");
+        return;
+    }
+    replaced[static_cast<size_t>(signal_number)] = true;
+}
+
+// Every handler the program had is in place again.
+void restore_signal_handlers() {
+    for (size_t signal_number = 0; signal_number < replaced.size(); ++signal_number)
+        if (replaced[signal_number])
+            set_action(static_cast<int>(signal_number), previous_actions[signal_number]);
+}
 
 // Ctrl-Z: the shell's modes back, then stop as by default. The program's modes return when it goes on:
 // after the stop, or at once where the stop does not happen (a process group without a shell's job
@@ -109,7 +167,7 @@ void stop(int signal_number) {
     sigaddset(&own, signal_number);
     raise(signal_number);
     sigprocmask(SIG_UNBLOCK, &own, nullptr);
-    install(signal_number, on_signal);
+    set_action(signal_number, our_action());
     enter_terminal();
     resumed = true;
     wake_main_flow();
@@ -131,9 +189,10 @@ void on_signal(int signal_number) {
             wake_main_flow();
             break;
         default:
-            // Blocked while this handler runs, the signal raised again acts (by default) when it returns.
+            // The terminal is put back and the program's handlers with it. Blocked while this handler runs,
+            // the signal raised again reaches the program's own handler, or its default action, when this
+            // one returns.
             leave_terminal();
-            signal(signal_number, SIG_DFL);
             raise(signal_number);
             break;
     }
@@ -163,12 +222,13 @@ class SignalsHeld {
 }  // namespace
 
 void install_signal_handlers() {
-    tcgetattr(TERMINAL, &shell_modes);
+    have_shell_modes = tcgetattr(TERMINAL, &shell_modes) == 0;
+    if (!have_shell_modes) report_failure("tcgetattr");
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     for (const int signal_number : ENDING_SIGNALS)
-        install(signal_number, on_signal);
+        install(signal_number, true);
     for (const int signal_number : OTHER_SIGNALS)
-        install(signal_number, on_signal);
+        install(signal_number, signal_number == SIGTSTP);
 }
 
 // ncurses has switched to the alternate screen: switch straight back, and empty both strings so that it
@@ -183,10 +243,10 @@ void keep_main_screen() {
 
 void program_modes_ready() {
     termios modes;
-    tcgetattr(TERMINAL, &modes);
+    if (tcgetattr(TERMINAL, &modes) != 0) report_failure("tcgetattr");
     modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
     modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
-    tcsetattr(TERMINAL, TCSADRAIN, &modes);
+    set_modes(modes);
     def_prog_mode();
     const SignalsHeld held;
     program_modes = modes;
@@ -222,6 +282,11 @@ void note_cursor_hidden(bool hidden) {
 void leave_terminal() {
     finished = true;
     restore_shell_modes();
+    restore_signal_handlers();
+}
+
+bool terminal_left() {
+    return finished;
 }
 
 int signal_wake_fd() {

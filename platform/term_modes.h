@@ -1,12 +1,16 @@
 // The terminal's modes while the machine shows itself there, and putting them back on every way out: the
 // program's end, an exit code, and every signal that ends or stops the process. The signal handlers are
 // our own (ncurses leaves these signals alone when a handler is already installed); they use only
-// async-signal-safe calls and leave the rest to the main flow through flags.
+// async-signal-safe calls and leave the rest to the main flow through flags. The handlers they replace are
+// remembered: when the terminal ends they are all put back, and a signal that ends the program reaches
+// the program's own handler once the terminal is back. A failed call on the terminal's modes or the
+// signals is reported in one line on standard error.
 #pragma once
 
 namespace pc::term {
 
-// Before newterm: remembers the shell's terminal modes and installs the signal handlers.
+// Before newterm: remembers the shell's terminal modes and installs the signal handlers, remembering the
+// program's.
 void install_signal_handlers();
 // After newterm and keypad (which sends ncurses' buffered set-up): the program draws on the terminal's own
 // screen, not the alternate one, so that its last screen stays there after it ends, as on the PC.
@@ -25,8 +29,12 @@ void enable_mouse_reports();
 // Whether the cursor is hidden at this moment, to hide it again when the program resumes after a stop.
 void note_cursor_hidden(bool hidden);
 // The program ends: puts the shell's modes back, undoes what was turned on and leaves the cursor under the
-// screen; the screen's content stays. Async-signal-safe; does nothing the second time.
+// screen; the screen's content stays; the program's signal handlers are back. Async-signal-safe; does
+// nothing the second time.
 void leave_terminal();
+// The terminal has been left (the program goes on after its own handler of an ending signal returned):
+// nothing more is drawn there.
+bool terminal_left();
 // Readable when a handler has left the main flow something to do (poll it with the terminal, so that no
 // signal is missed between a look at the flags below and a wait); drain it before looking at them.
 int signal_wake_fd();

@@ -109,8 +109,9 @@ class TerminalFrontEnd final : public FrontEnd {
     }
 
     // With the machine lock held. The display is compared with the machine only when something changed
-    // since the last look, or the terminal lost what it showed.
+    // since the last look, or the terminal lost what it showed. Nothing is drawn once the terminal is left.
     void refresh() {
+        if (term::terminal_left()) return;
         bool due = refresh_pending_.exchange(false);
         const bool resized = term::take_resize();
         if (resized) {

@@ -1,0 +1,98 @@
+// A program with signal handlers of its own keeps them: a signal that ends it puts the terminal back and
+// then reaches the program's handler; an ignored signal stays ignored; after the terminal has ended, the
+// program's handlers are in place again.
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../viewer/scratch_dir.h"
+#include "harness.h"
+
+namespace {
+
+constexpr int ENDED_BY_HANDLER = 42;
+// What the program finds after the terminal machine has ended: its own handlers, its SIGHUP still
+// ignored, SIGQUIT at its default again.
+constexpr char HANDLERS_BACK[] = "INT own\nTERM own\nHUP ignored\nQUIT default\n";
+
+std::string contents(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+void expect_terminal_restored(const e2e::Terminal& term) {
+    const termios modes = term.modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ISIG);
+    EXPECT_TRUE(term.cursor_visible());
+}
+
+struct HostCase {
+    const char* name;
+    int signal;        // sent to the program, or 0: keys typed
+    const char* keys;  // typed when no signal
+    const char* marker;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HostSignals : public testing::TestWithParam<HostCase> {};
+
+TEST_P(HostSignals, TerminalPutBackThenTheProgramsHandlerRuns) {
+    const HostCase& c = GetParam();
+    const ScratchDir dir;
+    const std::string marker = (dir.path / "marker").string();
+    e2e::Terminal term({HOST_PROGRAM, marker});
+    ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
+    term.settle();
+    EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    if (c.signal != 0)
+        term.signal(c.signal);
+    else
+        term.type(c.keys);
+    EXPECT_EQ(term.wait_exit(), ENDED_BY_HANDLER);
+    EXPECT_EQ(contents(marker), c.marker);
+    expect_terminal_restored(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, HostSignals,
+    testing::Values(HostCase{"Term", SIGTERM, nullptr, "SIGTERM handled, terminal restored\n"},
+                    HostCase{"Int", SIGINT, nullptr, "SIGINT handled, terminal restored\n"},
+                    HostCase{"CtrlC", 0, "\x03", "SIGINT handled, terminal restored\n"}),
+    [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
+
+TEST(HostSignals, HandlersAreBackAfterANormalEnd) {
+    const ScratchDir dir;
+    const std::string marker = (dir.path / "marker").string();
+    e2e::Terminal term({HOST_PROGRAM, marker});
+    ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_EQ(contents(marker), HANDLERS_BACK);
+    expect_terminal_restored(term);
+}
+
+// nohup's SIGHUP: the program goes on in the terminal.
+TEST(HostSignals, IgnoredSignalStaysIgnored) {
+    const ScratchDir dir;
+    const std::string marker = (dir.path / "marker").string();
+    e2e::Terminal term({HOST_PROGRAM, marker});
+    ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
+    term.signal(SIGHUP);
+    term.settle();
+    EXPECT_TRUE(term.running());
+    EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_EQ(contents(marker), HANDLERS_BACK);
+}
+
+}  // namespace
