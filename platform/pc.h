@@ -1,12 +1,14 @@
 // The virtual PC that qorwin runs on: the machines (a real terminal, or headless for tests), DOS console
 // input, DOS streams and program termination. The register-level side (BIOS calls, ports, video memory)
-// that only the screen layer uses is in hw.h.
+// that only the screen layer uses is in hw.h. C programs use the same machine through pcmachine.h.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "pcmachine.h"
 
 namespace pc {
 
@@ -49,8 +51,8 @@ uint8_t read_key();  // read one key code without echo, waiting for it
 
 // ---- DOS streams ----------------------------------------------------------------------------------------
 
-constexpr int DOS_BINARY = 0x8000;
-constexpr int DOS_TEXT = 0x4000;
+constexpr int DOS_BINARY = PC_DOS_BINARY;
+constexpr int DOS_TEXT = PC_DOS_TEXT;
 
 // fopen with DOS translation: a stream opened for reading in text mode ("r", "rt") reads CR LF as LF; in
 // binary mode ("rb") the bytes come untranslated.

@@ -323,4 +323,22 @@ std::optional<bool> Terminal::dec_mode(int n) const {
     return last;
 }
 
+std::string not_restored(const Terminal& term) {
+    const termios modes = term.modes();
+    std::string problems;
+    const auto check = [&](bool fine, const char* problem) {
+        if (!fine) problems += problems.empty() ? problem : std::string("; ") + problem;
+    };
+    check(modes.c_lflag & ICANON, "no line editing");
+    check(modes.c_lflag & ECHO, "no echo");
+    check(modes.c_lflag & ISIG, "no signal keys");
+    check(modes.c_iflag & ICRNL, "CR not turned into NL");
+    check(!term.mouse_tracking(), "mouse reports left on");
+    check(term.dec_mode(1006) != true, "SGR mouse reports left on");
+    check(term.dec_mode(1) != true, "application cursor keys left on");
+    check(term.cursor_visible(), "cursor hidden");
+    check(!term.alternate_screen(), "alternate screen");
+    return problems;
+}
+
 }  // namespace e2e

@@ -147,4 +147,8 @@ class Terminal {
     int bells_ = 0;
 };
 
+// What the program left of its own in the terminal, as a shell would find it: line editing, echo, signal
+// keys, CR as NL, mouse reports, cursor keys, the cursor, the screen. Empty when all is as it should be.
+std::string not_restored(const Terminal& term);
+
 }  // namespace e2e

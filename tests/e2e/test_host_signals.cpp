@@ -24,14 +24,6 @@ std::string contents(const std::string& path) {
     return text.str();
 }
 
-void expect_terminal_restored(const e2e::Terminal& term) {
-    const termios modes = term.modes();
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ISIG);
-    EXPECT_TRUE(term.cursor_visible());
-}
-
 struct HostCase {
     const char* name;
     int signal;        // sent to the program, or 0: keys typed
@@ -59,7 +51,7 @@ TEST_P(HostSignals, TerminalPutBackThenTheProgramsHandlerRuns) {
         term.type(c.keys);
     EXPECT_EQ(term.wait_exit(), ENDED_BY_HANDLER);
     EXPECT_EQ(contents(marker), c.marker);
-    expect_terminal_restored(term);
+    EXPECT_EQ(e2e::not_restored(term), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +69,7 @@ TEST(HostSignals, HandlersAreBackAfterANormalEnd) {
     term.type("q");
     EXPECT_EQ(term.wait_exit(), 0);
     EXPECT_EQ(contents(marker), HANDLERS_BACK);
-    expect_terminal_restored(term);
+    EXPECT_EQ(e2e::not_restored(term), "");
 }
 
 // nohup's SIGHUP: the program goes on in the terminal.

@@ -35,16 +35,7 @@ void expect_started(Terminal& term, const std::string& status = "mode 03 mouse Y
 // The terminal as the shell wants it back: line editing, echo, signals, no mouse reports, cursor keys and
 // cursor as normal, the normal screen.
 void expect_terminal_restored(const Terminal& term) {
-    const termios modes = term.modes();
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ISIG);
-    EXPECT_TRUE(modes.c_iflag & ICRNL);
-    EXPECT_FALSE(term.mouse_tracking());
-    EXPECT_NE(term.dec_mode(1006), true);
-    EXPECT_NE(term.dec_mode(1), true) << "application cursor keys left on";
-    EXPECT_TRUE(term.cursor_visible());
-    EXPECT_FALSE(term.alternate_screen());
+    EXPECT_EQ(e2e::not_restored(term), "");
 }
 
 // The probe's 'X' in this attribute (bios_probe colours).
