@@ -1,4 +1,7 @@
 // The headless machine: started by tests, fed with queued input, and looked at through these calls.
+#include <bit>
+#include <cstring>
+
 #include "cp437.h"
 #include "machine.h"
 
@@ -24,6 +27,16 @@ void start_headless(const Config& config) {
 
 uint16_t cell(int row, int col) {
     return peekw(displayed_seg(), cell_offset(row, col));
+}
+
+void copy_cells(uint16_t* cells) {
+    const uint8_t* video = &machine().memory[linear(displayed_seg(), 0)];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(cells, video, SCREEN_ROWS * ROW_BYTES);
+        return;
+    }
+    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i)
+        cells[i] = make_word(video[2 * i + 1], video[2 * i]);
 }
 
 uint16_t shown_cell(int row, int col) {

@@ -2,6 +2,10 @@
 // dispatch and program termination.
 #include "machine.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace pc {
 namespace {
 
@@ -99,14 +103,24 @@ Machine& machine() {
     return *current;
 }
 
+// A machine powered on again keeps its place in memory: rebuilt where it stands, without allocating and
+// first touching a megabyte again (tests and fuzz runs power on thousands of machines).
 Machine& power_on(const Config& config) {
-    current = std::make_unique<Machine>();
+    if (current) {
+        std::destroy_at(current.get());
+        std::construct_at(current.get());
+    } else {
+        current = std::make_unique<Machine>();
+    }
     Machine& m = *current;
     m.config = config;
-    for (uint32_t word = 0; word < 2 * VIDEO_WORDS; ++word) {
-        m.memory[VIDEO_START + 2 * word] = lo(BLANK_CELL);
-        m.memory[VIDEO_START + 2 * word + 1] = hi(BLANK_CELL);
-    }
+    // Both adapters' video memory blank: one cell, then copies of what is filled, doubling each time.
+    uint8_t* video = &m.memory[VIDEO_START];
+    constexpr size_t video_bytes = 2 * 2 * size_t{VIDEO_WORDS};
+    video[0] = lo(BLANK_CELL);
+    video[1] = hi(BLANK_CELL);
+    for (size_t filled = 2; filled < video_bytes; filled *= 2)
+        std::memcpy(video + filled, video, std::min(filled, video_bytes - filled));
     m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_COL)] = config.cursor_col;
     m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_ROW)] = config.cursor_row;
     const uint16_t cursor = static_cast<uint16_t>(config.cursor_row * 80 + config.cursor_col);

@@ -67,8 +67,9 @@ FILE* dos_tmpfile();
 
 // ---- Headless machine: input and inspection for tests ---------------------------------------------------
 
-uint16_t cell(int row, int col);  // attribute << 8 | character at (row, col) of page 0 in the memory the
-                                  // video mode displays (B000h for mode 7, else B800h)
+uint16_t cell(int row, int col);   // attribute << 8 | character at (row, col) of page 0 in the memory the
+                                   // video mode displays (B000h for mode 7, else B800h)
+void copy_cells(uint16_t* cells);  // all 25 x 80 cells as cell() gives them, row by row, at one go
 uint16_t shown_cell(int row, int col);  // the same cell as the screen shows it, mouse pointer drawn over it
 uint8_t peekb(uint16_t seg, uint16_t off);
 uint16_t peekw(uint16_t seg, uint16_t off);

@@ -13,10 +13,8 @@ namespace probe {
 using Screen = std::array<uint16_t, 25 * 80>;
 
 inline Screen screen() {
-    Screen s{};
-    for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c)
-            s[r * 80 + c] = pc::cell(r, c);
+    Screen s;
+    pc::copy_cells(s.data());
     return s;
 }
 
