@@ -2,11 +2,12 @@
 // machine with or without a mouse driver.
 //
 // Input: one byte of machine set-up (set_up), two bytes of help file length (low byte first), the help
-// file, then the input script (queue_script). After the script the user presses Q until the program ends
-// (the headless machine ends a run whose input runs dry with status 124, which the fuzzer could not keep),
-// so that every run ends as helpview ends: exit code 0 when the user quits, 77 on a failure. A crash, a
-// sanitizer report, a hang (libFuzzer's -timeout), any other exit code, a descriptor left open, a block
-// left over on the quit path, or a screen not put back on quitting is a finding.
+// file, then the input script (queue_script, at most MAX_SCRIPT_KEYS keys). After the script the user
+// presses Q until the program ends (the headless machine ends a run whose input runs dry with status 124,
+// which the fuzzer could not keep), so that every run ends as helpview ends: exit code 0 when the user
+// quits, 77 on a failure. A crash, a sanitizer report, a hang (libFuzzer's -timeout), any other exit code, a
+// descriptor left open, a block left over on the quit path, or a screen not put back on quitting is a
+// finding.
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
 
@@ -33,6 +34,11 @@ enum Op : uint8_t {
     MOUSE_HOLD = 3,    // then n: the last mouse event n + 1 times more, a pause or a held button
 };
 
+// A script ends after this many keys or mouse events: each may redraw a page or a topic through the
+// emulated hardware, and longer scripts only repeat what shorter ones reach, more slowly.
+constexpr size_t MAX_SCRIPT_KEYS = 64;
+constexpr size_t MAX_SCRIPT_MOUSE_EVENTS = 512;
+
 // Quitting keys are added in batches whenever the program is about to read the last one queued; a program
 // that has read this many without ending does not end.
 constexpr unsigned QUIT_BATCH = 16;
@@ -42,6 +48,7 @@ constexpr unsigned MAX_QUIT_KEYS = 200000;
 struct User {
     size_t keys_queued = 0;
     size_t keys_read = 0;
+    size_t mouse_events = 0;
     unsigned quit_keys = 0;
     int x = 0, y = 0;
     uint16_t buttons = 0;
@@ -58,6 +65,7 @@ struct User {
         y = to_y;
         buttons = to_buttons;
         pc::mouse_event(x, y, buttons);
+        ++mouse_events;
     }
     void quit() {
         if (quit_keys >= MAX_QUIT_KEYS) fuzz::finding("helpview does not end on Q");
@@ -91,7 +99,7 @@ SetUp set_up(uint8_t bits) {
 }
 
 void queue_script(fuzz::Bytes& in, User& user) {
-    while (!in.empty()) {
+    while (!in.empty() && user.keys_queued < MAX_SCRIPT_KEYS && user.mouse_events < MAX_SCRIPT_MOUSE_EVENTS) {
         const uint8_t op = in.byte();
         switch (op) {
             case EXTENDED_KEY:
@@ -107,7 +115,7 @@ void queue_script(fuzz::Bytes& in, User& user) {
                 break;
             }
             case MOUSE_HOLD:
-                for (int n = in.byte(); n >= 0; --n)
+                for (int n = in.byte(); n >= 0 && user.mouse_events < MAX_SCRIPT_MOUSE_EVENTS; --n)
                     user.mouse(user.x, user.y, user.buttons);
                 break;
             default:
@@ -126,8 +134,11 @@ void queue_script(fuzz::Bytes& in, User& user) {
 class LiveBlocks {
   public:
     static void install() { __sanitizer_install_malloc_and_free_hooks(allocated, freed); }
+    // Empties only the slots the last run used: clearing the whole table cost more than a short run.
     static void start() {
-        slots_.fill(nullptr);
+        for (size_t i = 0; i < used_count_; ++i)
+            slots_[used_[i]] = nullptr;
+        used_count_ = 0;
         recording_ = true;
         overflow_ = false;
     }
@@ -136,29 +147,34 @@ class LiveBlocks {
     static bool overflowed() { return overflow_; }
     static size_t count() {
         size_t n = 0;
-        for (const volatile void* block : slots_)
-            n += block != nullptr && block != TOMBSTONE;
+        for (size_t i = 0; i < used_count_; ++i)
+            n += live(slots_[used_[i]]);
         return n;
     }
     static void ignore_all() {
-        for (const volatile void* block : slots_)
-            if (block != nullptr && block != TOMBSTONE) __lsan_ignore_object(const_cast<const void*>(block));
+        for (size_t i = 0; i < used_count_; ++i)
+            if (live(slots_[used_[i]])) __lsan_ignore_object(const_cast<const void*>(slots_[used_[i]]));
     }
 
   private:
     static constexpr size_t SLOTS = 1 << 16;
     static inline const volatile void* const TOMBSTONE = &SLOTS;
     static inline std::array<const volatile void*, SLOTS> slots_{};
+    // The slots that have held a block since start, each once.
+    static inline std::array<uint32_t, SLOTS> used_{};
+    static inline size_t used_count_ = 0;
     static inline bool recording_ = false;
     static inline bool overflow_ = false;
 
+    static bool live(const volatile void* block) { return block != nullptr && block != TOMBSTONE; }
     static size_t home(const volatile void* block) {
         return (reinterpret_cast<uintptr_t>(block) >> 4) * 0x9E3779B97F4A7C15u >> 48;
     }
     static void allocated(const volatile void* block, size_t) {
         if (!recording_) return;
         for (size_t i = home(block), n = 0; n < SLOTS; i = (i + 1) % SLOTS, ++n) {
-            if (slots_[i] == nullptr || slots_[i] == TOMBSTONE) {
+            if (!live(slots_[i])) {
+                if (slots_[i] == nullptr) used_[used_count_++] = static_cast<uint32_t>(i);
                 slots_[i] = block;
                 return;
             }

@@ -2,7 +2,8 @@
 // with any keys, ending with F10.
 //
 // Input: one byte of set-up (set_up), the window (top, left, height, width, attributes, style), the title,
-// two bytes of file length (low byte first), the file's bytes, then the keys (queue_keys). A crash, a
+// two bytes of file length (low byte first), the file's bytes, then the keys (queue_keys, at most
+// MAX_KEYS). A crash, a
 // sanitizer report (leaks included), a hang, a viewing that reads past its F10, or a viewing that does not
 // give back the screen, the screen state, the stream's mode and every descriptor is a finding.
 #include <array>
@@ -85,8 +86,12 @@ struct Keys {
     }
 };
 
+// Each key may redraw the whole window through the emulated hardware; longer scripts only repeat what
+// shorter ones reach, more slowly.
+constexpr size_t MAX_KEYS = 64;
+
 void queue_keys(fuzz::Bytes& in, Keys& keys) {
-    while (!in.empty()) {
+    for (size_t n = 0; n < MAX_KEYS && !in.empty(); ++n) {
         const uint8_t op = in.byte();
         if (op == 0)
             keys.extended(in.byte());
@@ -106,7 +111,9 @@ bool same_state(const ScreenState& a, const ScreenState& b) {
 }
 
 constexpr const char* FILE_NAME = "viewed.txt";
-constexpr size_t MAX_FILE_BYTES = size_t{1} << 20;
+// Room for more lines than the viewer can number (65,535), no more: a larger file costs each run its
+// writing and reaches nothing new.
+constexpr size_t MAX_FILE_BYTES = size_t{1} << 17;
 
 FILE* open_stream(Opening opening) {
     switch (opening) {

@@ -391,6 +391,7 @@ class Session {
 
     // Against the screen before the operation.
     void check_changes(const probe::Screen& after) const {
+        if (after == screen_) return;
         for (int i = 0; i < ROWS * COLS; ++i) {
             if (after[static_cast<size_t>(i)] == screen_[static_cast<size_t>(i)]) continue;
             const int row = i / COLS, col = i % COLS;
@@ -404,7 +405,7 @@ class Session {
     // Outside the open windows every cell holds the background, unless a window opened without saving
     // lay there or the windows were not closed and moved topmost first.
     void check_background(const probe::Screen& now) const {
-        if (!exact_) return;
+        if (!exact_ || now == background_) return;
         for (int i = 0; i < ROWS * COLS; ++i) {
             const int row = i / COLS, col = i % COLS;
             if (loose_[static_cast<size_t>(i)] ||
