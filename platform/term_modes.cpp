@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "machine.h"
 #include "term_curses.h"
+
+#include <term.h>
 
 namespace pc::term {
 namespace {
@@ -29,9 +32,10 @@ constexpr std::array<int, 3> OTHER_SIGNALS = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
-// Terminal output prepared in the main flow for the handlers.
+// Terminal output prepared in the main flow for the handlers. Room for the padding that a slow line's
+// delays take as pad characters.
 struct Sequence {
-    std::array<char, 512> bytes = {};
+    std::array<char, 4096> bytes = {};
     size_t size = 0;
     void append(const char* text) {
         if (text == nullptr) return;
@@ -39,7 +43,26 @@ struct Sequence {
         std::memcpy(bytes.data() + size, text, length);
         size += length;
     }
+    // A terminal string as terminfo's output routine sends it: its padding ("$<5>") applied as the line's
+    // speed asks, never printed.
+    void append_terminal(const char* capability);
+    std::string text() const { return {bytes.data(), size}; }
 };
+
+Sequence* rendering = nullptr;  // where tputs's bytes go, while append_terminal runs
+
+int render_byte(int byte) {
+    if (rendering->size < rendering->bytes.size())
+        rendering->bytes[rendering->size++] = static_cast<char>(byte);
+    return byte;
+}
+
+void Sequence::append_terminal(const char* capability) {
+    if (capability == nullptr) return;
+    rendering = this;
+    tputs(capability, 1, render_byte);
+    rendering = nullptr;
+}
 
 termios shell_modes, program_modes;
 bool have_shell_modes = false;
@@ -219,6 +242,25 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
+Sequence make_enter_sequence() {
+    Sequence sequence;
+    sequence.append_terminal(terminal_string("smkx"));
+    return sequence;
+}
+
+Sequence make_leave_sequence(bool last_row_blank) {
+    const int below_screen = std::min(SCREEN_ROWS, LINES - 1);
+    Sequence sequence;
+    sequence.append_terminal(terminal_string("sgr0"));
+    sequence.append_terminal(terminal_string("op"));
+    sequence.append_terminal(terminal_string("cnorm"));
+    sequence.append_terminal(terminal_string("rmkx"));
+    const char* move = terminal_string("cup");
+    if (move) sequence.append_terminal(tparm(move, below_screen, 0));
+    if (below_screen < SCREEN_ROWS && !last_row_blank) sequence.append("\n");
+    return sequence;
+}
+
 }  // namespace
 
 void install_signal_handlers() {
@@ -236,7 +278,9 @@ void install_signal_handlers() {
 void keep_main_screen() {
     char* enter = terminal_string("smcup");
     char* exit = terminal_string("rmcup");
-    if (exit) write_all(exit, std::strlen(exit));
+    Sequence back;
+    back.append_terminal(exit);
+    write_all(back);
     if (enter) *enter = '\0';
     if (exit) *exit = '\0';
 }
@@ -250,24 +294,24 @@ void program_modes_ready() {
     def_prog_mode();
     const SignalsHeld held;
     program_modes = modes;
-    enter_sequence.append(terminal_string("smkx"));
-    hide_cursor.append(terminal_string("civis"));
+    enter_sequence = make_enter_sequence();
+    hide_cursor.append_terminal(terminal_string("civis"));
     in_program_modes = true;
     update_leave_sequence(true);
 }
 
 void update_leave_sequence(bool last_row_blank) {
-    const int below_screen = std::min(SCREEN_ROWS, LINES - 1);
-    Sequence sequence;
-    sequence.append(terminal_string("sgr0"));
-    sequence.append(terminal_string("op"));
-    sequence.append(terminal_string("cnorm"));
-    sequence.append(terminal_string("rmkx"));
-    const char* cursor_address = terminal_string("cup");
-    if (cursor_address) sequence.append(tparm(cursor_address, below_screen, 0));
-    if (below_screen < SCREEN_ROWS && !last_row_blank) sequence.append("\n");
+    const Sequence sequence = make_leave_sequence(last_row_blank);
     const SignalsHeld held;
     leave_sequence = sequence;
+}
+
+std::string enter_bytes() {
+    return make_enter_sequence().text();
+}
+
+std::string leave_bytes(bool last_row_blank) {
+    return make_leave_sequence(last_row_blank).text();
 }
 
 void enable_mouse_reports() {

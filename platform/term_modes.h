@@ -7,6 +7,8 @@
 // signals is reported in one line on standard error.
 #pragma once
 
+#include <string>
+
 namespace pc::term {
 
 // Before newterm: remembers the shell's terminal modes and installs the signal handlers, remembering the
@@ -24,6 +26,11 @@ void program_modes_ready();
 // is blank (so that a message on the first row stays). Call again after a resize and when the last row
 // becomes blank or not.
 void update_leave_sequence(bool last_row_blank);
+// What is written when the program takes the terminal (again) and when it leaves it, made for the current
+// ncurses screen as update_leave_sequence and program_modes_ready make them: every terminal string sent as
+// terminfo's output routine sends it, its padding applied.
+std::string enter_bytes();
+std::string leave_bytes(bool last_row_blank);
 // Turns on xterm's any-event mouse tracking with SGR reports, once; undone whenever the terminal is left.
 void enable_mouse_reports();
 // Whether the cursor is hidden at this moment, to hide it again when the program resumes after a stop.

@@ -1,8 +1,8 @@
 // Hostile terminals, end to end in libvterm: helpview's menu, windemo's viewer and a windemo pause killed by
 // every ending signal, suspended with Ctrl-Z and resumed with fg, shrunk to 60 x 20 and grown back; the
-// programs under TERM=dumb, linux and screen-256color and with NO_COLOR; and input arriving as one burst of
-// a thousand keys. The terminal always ends in its normal modes with the last screen on it, and no key is
-// lost or taken out of order.
+// programs under TERM=dumb, linux, screen-256color, vt100 and vt102 and with NO_COLOR; and input arriving as
+// one burst of a thousand keys. The terminal always ends in its normal modes with the last screen on it, and
+// no key is lost or taken out of order.
 #include <csignal>
 #include <string>
 #include <vector>
@@ -321,6 +321,45 @@ TEST_P(TerminalTypes, WindemoRunsAndEndsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalTypes, ::testing::ValuesIn(terminal_types),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Terminals whose strings carry padding (vt100's "$<2>" after sgr0 and "$<5>" after cup): the program ends
+// by Q or by Ctrl-C, and neither its output nor the last screen shows a "$<".
+struct PaddedEnd {
+    const char* name;
+    std::string term;
+    std::string keys;
+    int code;
+};
+
+void PrintTo(const PaddedEnd& p, std::ostream* os) {
+    *os << p.name;
+}
+
+const PaddedEnd padded_ends[] = {
+    {"vt100_quit", "vt100", "Q", 0},
+    {"vt100_ctrl_c", "vt100", std::string(e2e::key::ctrl_c), 128 + SIGINT},
+    {"vt102_quit", "vt102", "Q", 0},
+    {"vt102_ctrl_c", "vt102", std::string(e2e::key::ctrl_c), 128 + SIGINT},
+};
+
+class PaddedTerminal : public ::testing::TestWithParam<PaddedEnd> {};
+
+// Without a mouse the menu's status line has no hot spots.
+TEST_P(PaddedTerminal, NoPaddingOnTheLastScreen) {
+    Terminal term({HELPVIEW}, {.term = GetParam().term, .cwd = hostile::DATA});
+    ASSERT_TRUE(term.wait_for_text("Q to quit.", LONG)) << term.screen_text();
+    term.settle();
+    term.type(GetParam().keys);
+    EXPECT_EQ(term.wait_exit(LONG), GetParam().code);
+    EXPECT_EQ(term.output().find("$<"), std::string::npos) << term.screen_text();
+    EXPECT_FALSE(term.contains("$<")) << term.screen_text();
+    EXPECT_EQ(term.cursor_row(), 24) << term.screen_text();
+    EXPECT_EQ(term.cursor_col(), 0);
+    hostile::expect_normal_modes(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PaddedTerminal, ::testing::ValuesIn(padded_ends),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
