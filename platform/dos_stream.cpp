@@ -1,10 +1,14 @@
 // DOS streams on a system without text mode: a stream opened by dos_fopen is a cookie stream over the
 // file as stored. In text mode its reads turn CR LF into LF; positions stay byte offsets of the stored
 // file, so ftell and fseek agree in both modes. Binary reads are buffered, text reads are not.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -76,6 +80,15 @@ void set_buffering(DosFile& file) {
         setvbuf(file.stream, file.buffer.data(), _IOFBF, file.buffer.size());
 }
 
+// A new file in $TMPDIR, or /tmp where that is not set, with no name left in the directory.
+int unlinked_temporary_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : P_tmpdir) + "/qorwin-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(path.c_str());
+    return fd;
+}
+
 int close_stored(void* cookie) {
     DosFile* file = static_cast<DosFile*>(cookie);
     registry().erase(file->stream);
@@ -143,9 +156,20 @@ int dos_setmode(FILE* stream, int mode) {
     return previous;
 }
 
-// glibc's tmpfile unlinks the file at once (or never links it), so a killed process leaves nothing.
+// The temporary file lives in memory, in no file system: a read-only or full /tmp cannot refuse or cut it
+// short, and a killed process leaves nothing. Where the kernel offers no memory file, a file in $TMPDIR
+// (else /tmp), unlinked at once.
 FILE* dos_tmpfile() {
-    return tmpfile();
+    int fd = memfd_create("qorwin-tmpfile", MFD_CLOEXEC);
+    if (fd < 0) fd = unlinked_temporary_file();
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, "w+b");
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return stream;
 }
 
 }  // namespace pc

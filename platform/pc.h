@@ -62,7 +62,8 @@ FILE* dos_fopen(const char* path, const char* mode);
 // nothing changes.
 int dos_setmode(FILE* stream, int mode);
 // A temporary file opened "w+b", removed when closed; nothing is left behind, even when the process is
-// killed.
+// killed. It is kept in memory, so that no file system can refuse it or fill up under it (a file in
+// $TMPDIR, unlinked at once, where the kernel offers no memory file). Null when no file can be made.
 FILE* dos_tmpfile();
 
 // ---- Headless machine: input and inspection for tests ---------------------------------------------------

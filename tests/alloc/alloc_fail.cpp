@@ -15,7 +15,7 @@ void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* block, size_t bytes);
 void __real_free(void* block);
 FILE* __real_fopen(const char* path, const char* mode);
-FILE* __real_tmpfile();
+FILE* __real__ZN2pc11dos_tmpfileEv();  // pc::dos_tmpfile
 int __real_fclose(FILE* stream);
 }
 
@@ -180,9 +180,10 @@ extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
     return remember_stream(__real_fopen(path, mode));
 }
 
-extern "C" FILE* __wrap_tmpfile() {
+// The virtual PC's temporary file (pc::dos_tmpfile), refused where the library asks for it.
+extern "C" FILE* __wrap__ZN2pc11dos_tmpfileEv() {
     if (refuse(Kind::tmpfile, 0)) return nullptr;
-    return remember_stream(__real_tmpfile());
+    return remember_stream(__real__ZN2pc11dos_tmpfileEv());
 }
 
 extern "C" int __wrap_fclose(FILE* stream) {

@@ -2,9 +2,10 @@
 // streams not given back, to reach and check the paths taken when memory or files run out.
 //
 // A test program links the target alloc_fail, which wraps malloc, calloc, realloc, strdup, free, fopen,
-// tmpfile and fclose at link time: every such call made by the library, the programs and the test goes
-// through here. Calls made inside the C and C++ runtimes (operator new among them) do not; the library
-// makes none of its allocations that way (library_allocations_test).
+// fclose and the virtual PC's temporary file (pc::dos_tmpfile, Kind::tmpfile) at link time: every such call
+// made by the library, the programs and the test goes through here. Calls made inside the C and C++
+// runtimes (operator new among them) do not; the library makes none of its allocations that way
+// (library_allocations_test).
 #pragma once
 
 #include <cstddef>
@@ -38,7 +39,7 @@ void on_failure(std::function<void()> hook);
 
 // Blocks from the wrapped allocators not freed yet.
 unsigned live_blocks();
-// Streams from fopen and tmpfile not closed yet.
+// Streams from fopen and pc::dos_tmpfile not closed yet.
 unsigned open_streams();
 // Frees the blocks allocated after point n that are still live: what a program legitimately leaves
 // behind when it ends, so that a test can run it again in the same process.

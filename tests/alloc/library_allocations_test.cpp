@@ -1,7 +1,8 @@
 // The library and the programs take heap memory only through malloc, calloc, realloc and strdup, and open
-// streams only through fopen and tmpfile, which the allocation-failure tests can refuse. No operator new
-// (a refused one would throw through code that reports failures by results) and nothing thrown; the
-// virtual PC below them (platform/) is the machine, not the library, and is not held to this.
+// streams only through fopen and the virtual PC's temporary file, which the allocation-failure tests can
+// refuse. No operator new (a refused one would throw through code that reports failures by results) and
+// nothing thrown; the virtual PC below them (platform/) is the machine, not the library, and is not held to
+// this.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,8 +1,11 @@
 // Hostile files in a real terminal emulator: windemo's viewer and helpview on files of escape sequences and
 // on a binary executable. The emulator's title, bell, modes and screen never change because of them: the
-// bytes come out as code page 437 glyphs in the program's own colours.
+// bytes come out as code page 437 glyphs in the program's own colours. And windemo's viewer with /tmp
+// read-only or full.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "scratch_dir.h"
 #include "terminal_checks.h"
@@ -125,5 +128,67 @@ TEST(HostileFilesTerminal, HelpviewOnADirectorySaysTheFileIsNotFound) {
     EXPECT_TRUE(term.row_text(0).starts_with("Help file not found.")) << term.screen_text();
     hostile::expect_normal_modes(term);
 }
+
+// ---- Hostile file systems under the index file -----------------------------------------------------------
+
+// /tmp read-only or full, as a private mount of this run (a tmpfs over /tmp in a mount namespace of its own,
+// which needs root): the viewer's index lives in no file system, so the document is shown and Ctrl-End
+// reaches its last line all the same.
+struct TmpState {
+    const char* name;
+    std::string mount;  // shell commands that put the tmpfs over /tmp
+};
+
+void PrintTo(const TmpState& t, std::ostream* os) {
+    *os << t.name;
+}
+
+const TmpState tmp_states[] = {
+    {"ReadOnly", "mount -t tmpfs -o ro,size=64k tmpfs /tmp"},
+    {"Full", "mount -t tmpfs -o size=64k tmpfs /tmp && { cat /dev/zero >/tmp/filler 2>/dev/null; true; }"},
+};
+
+// The command that runs windemo with that /tmp, or an empty list where this machine cannot make one.
+std::vector<std::string> windemo_with_tmp(const TmpState& state) {
+    const std::string probe = "unshare -m --propagation private sh -c '" + state.mount + "' 2>/dev/null";
+    if (std::system(probe.c_str()) != 0) return {};
+    return {"/usr/bin/unshare",
+            "-m",
+            "--propagation",
+            "private",
+            "/bin/sh",
+            "-c",
+            state.mount + " && exec \"$0\"",
+            WINDEMO};
+}
+
+class HostileTmp : public ::testing::TestWithParam<TmpState> {};
+
+TEST_P(HostileTmp, DocumentViewedToItsEnd) {
+    const std::vector<std::string> command = windemo_with_tmp(GetParam());
+    if (command.empty()) GTEST_SKIP() << "no mount namespace with a tmpfs over /tmp here (needs root)";
+    // More lines than a 64 KiB file system holds records for: 20,000 records take 80,000 bytes.
+    std::vector<std::string> lines;
+    std::string document;
+    for (int n = 1; n <= 20000; ++n) {
+        lines.push_back("Line " + std::to_string(n));
+        document += lines.back() + "\r\n";
+    }
+    ScratchDir dir;  // the program's working directory stays reachable under the new /tmp
+    dir.write("qor_win.doc", document);
+    Terminal term(command, {.unset = {"NO_COLOR", "TMPDIR"}, .cwd = dir.path.string()});
+    start_windemo_viewer(term);
+    ASSERT_TRUE(hostile::shows_page(term, lines, 1));
+    term.type("\x1b[1;5F");  // Ctrl-End
+    ASSERT_TRUE(hostile::shows_page(term, lines, lines.size() - 22));
+    term.type(e2e::key::page_up);
+    ASSERT_TRUE(hostile::shows_page(term, lines, lines.size() - 45));
+    term.type(e2e::key::F10);
+    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    hostile::expect_normal_modes(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tmp, HostileTmp, ::testing::ValuesIn(tmp_states),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,15 @@
-// DOS streams: text-mode translation, the switch between text and binary mode, positions, temporary files.
+// DOS streams: text-mode translation, the switch between text and binary mode, positions, temporary files
+// (in memory, or in $TMPDIR where the kernel has no memory files).
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -243,6 +249,51 @@ TEST(DosTmpfile, AKilledProcessLeavesNothingBehind) {
     ASSERT_GT(length, 0);
     const std::string name = stored_name(std::string(target, static_cast<size_t>(length)));
     EXPECT_FALSE(fs::exists(name)) << name;
+}
+
+// From now on memfd_create fails in this process as on a kernel without it (ENOSYS).
+bool refuse_memory_files() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_memfd_create, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where the kernel makes no memory file, the temporary file lies in $TMPDIR without a name, and with no
+// directory to hold it there is none. Checked in a child, which alone loses memfd_create.
+TEST(DosTmpfile, WithoutMemoryFilesOneInTmpdirServes) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("dos_tmpdir_" + std::to_string(getpid()));
+    fs::create_directory(dir);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!refuse_memory_files()) _exit(10);
+        setenv("TMPDIR", dir.c_str(), 1);
+        FILE* file = pc::dos_tmpfile();
+        if (file == nullptr) _exit(11);
+        if (!fd_target(file).starts_with(dir.string() + "/") || !fs::is_empty(dir)) _exit(12);
+        const int32_t offsets[] = {0, 17};
+        int32_t back = 0;
+        if (fwrite(offsets, sizeof offsets[0], 2, file) != 2 || fseek(file, 4, SEEK_SET) != 0 ||
+            fread(&back, sizeof back, 1, file) != 1 || back != 17)
+            _exit(13);
+        fclose(file);
+        setenv("TMPDIR", (dir / "missing").c_str(), 1);
+        _exit(pc::dos_tmpfile() == nullptr ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "no seccomp filter can be installed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: no file, 12: not in TMPDIR or named, 13: not read back, "
+                                         "14: a file without a directory";
+    EXPECT_TRUE(fs::is_empty(dir));
+    fs::remove_all(dir);
 }
 
 }  // namespace
