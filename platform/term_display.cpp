@@ -130,7 +130,7 @@ Display::Shown Display::machine_shown() {
 }
 
 void Display::update() {
-    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {
+    if (too_small()) {
         if (!note_shown_) show_size_note();
         return;
     }

@@ -26,6 +26,8 @@ class Display {
     // Brings the terminal up to date with the machine. A terminal smaller than the PC's screen shows a note
     // of the size needed instead.
     void update();
+    // The terminal, as ncurses last took its size, is smaller than the PC's screen.
+    static bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
     // The terminal lost what it showed (resized, resumed): draw everything again at the next update.
     void invalidate();
     // The cursor is hidden on the terminal (for putting the terminal's modes back after a stop).

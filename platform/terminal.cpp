@@ -138,7 +138,18 @@ class TerminalFrontEnd final : public FrontEnd {
   private:
     Clock::time_point last_refresh() const { return Clock::time_point(Clock::duration(last_refresh_)); }
 
-    void read_input() { input_.read_available(machine().input, mode_columns() == 40 ? 16 : 8); }
+    // While the terminal is too small for the PC's screen the user sees only the note of the size needed:
+    // what is typed or clicked meanwhile is read and dropped, so that the program does not go on unseen.
+    // (Ctrl-C, Ctrl-Z and the like are signals from the terminal driver, not input.)
+    void read_input() {
+        const int cell_width = mode_columns() == 40 ? 16 : 8;
+        if (!term::Display::too_small()) {
+            input_.read_available(machine().input, cell_width);
+            return;
+        }
+        std::deque<InputEvent> unseen;
+        input_.read_available(unseen, cell_width);
+    }
 
     // Blocks in poll until the terminal has input, a signal handler has work for us or the time is up (-1:
     // no limit). True if there is input or work.

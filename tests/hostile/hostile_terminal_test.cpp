@@ -205,8 +205,9 @@ TEST_F(UnderAShell, ViewerSuspendedAndResumed) {
 
 // ---- Resize ----------------------------------------------------------------------------------------------
 
-// Shrinks the terminal to 60 x 20 until the note of the size needed shows; keys typed meanwhile reach the
-// program. Then the terminal loses what it showed and grows back to 80 x 25.
+// Shrinks the terminal to 60 x 20 until the note of the size needed shows; keys typed meanwhile are dropped,
+// since the user cannot see what they would do. Then the terminal loses what it showed and grows back to
+// 80 x 25.
 void shrink_and_grow(Terminal& term, std::string_view keys_while_small) {
     term.resize(20, 60);
     ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.", LONG)) << term.screen_text();
@@ -218,16 +219,21 @@ void shrink_and_grow(Terminal& term, std::string_view keys_while_small) {
     term.resize(25, 80);
 }
 
-TEST(Resize, MenuRedrawnWholeWithTheKeysTypedWhileSmall) {
+// The menu goes on from its first entry, where it was: the arrows and Enter typed while small never reach
+// it, and the keys typed after it has grown back do.
+TEST(Resize, MenuRedrawnWholeAndKeysTypedWhileSmallDropped) {
     const std::vector<std::string> topics = shipped_help::topics();
     Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
     wait_for_menu(term);
-    shrink_and_grow(term, repeat(e2e::key::down, 3) + std::string(e2e::key::right));
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 5, 22); }, LONG))
+    shrink_and_grow(term,
+                    repeat(e2e::key::down, 3) + std::string(e2e::key::right) + std::string(e2e::key::enter));
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 2, 6); }, LONG))
         << term.screen_text();
     EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
     EXPECT_NE(term.row_text(2).find(topics[0]), std::string::npos) << term.screen_text();
     EXPECT_TRUE(term.row_text(22).starts_with("     ╚")) << term.screen_text();
+    term.type(repeat(e2e::key::down, 3) + std::string(e2e::key::right));
+    ASSERT_TRUE(term.wait_for([&] { return pointer_on(term, 5, 22); }, LONG)) << term.screen_text();
     term.type(e2e::key::enter);
     ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[13]); }, LONG)) << term.screen_text();
     term.type(" ");
@@ -237,16 +243,32 @@ TEST(Resize, MenuRedrawnWholeWithTheKeysTypedWhileSmall) {
     hostile::expect_normal_modes(term);
 }
 
-TEST(Resize, ViewerRedrawnWholeWithTheKeysTypedWhileSmall) {
+// The viewer stays on its first page through the keys typed while small, F10 among them.
+TEST(Resize, ViewerRedrawnWholeAndKeysTypedWhileSmallDropped) {
     Terminal term({WINDEMO}, {.cwd = hostile::DATA});
     wait_for_viewer(term);
     const std::string footer = term.row_text(24);
-    shrink_and_grow(term, e2e::key::down);
+    shrink_and_grow(
+        term, std::string(e2e::key::down) + std::string(e2e::key::page_down) + std::string(e2e::key::F10));
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
+    term.type(e2e::key::down);
     ASSERT_TRUE(hostile::shows_page(term, documentation(), 2));
     EXPECT_EQ(term.row_text(24), footer);
     EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
     term.type(e2e::key::F10);
     EXPECT_EQ(term.wait_exit(LONG), 0);
+    hostile::expect_normal_modes(term);
+}
+
+// Signals come from the terminal driver, not as keys: Ctrl-C typed while the note shows still ends the
+// program.
+TEST(Resize, CtrlCWhileSmallEndsTheProgram) {
+    Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
+    wait_for_menu(term);
+    term.resize(20, 60);
+    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.", LONG)) << term.screen_text();
+    term.type(e2e::key::ctrl_c);
+    EXPECT_EQ(term.wait_exit(LONG), 128 + SIGINT);
     hostile::expect_normal_modes(term);
 }
 
