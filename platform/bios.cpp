@@ -25,11 +25,11 @@ uint16_t cursor_offset() {
 // 01h: CH start scan line, CL end scan line; the CRT controller's registers 10 and 11 take them too.
 void set_cursor_type(const Regs& regs) {
     Machine& m = machine();
+    if (m.cursor_start != hi(regs.cx) || m.cursor_end != lo(regs.cx)) m.worked = true;
     m.cursor_start = hi(regs.cx);
     m.cursor_end = lo(regs.cx);
     displayed_crtc().regs[10] = m.cursor_start;
     displayed_crtc().regs[11] = m.cursor_end;
-    notify_changed();
 }
 
 // 02h: DH row, DL column; recorded and programmed into the displayed adapter's cursor location.
@@ -39,7 +39,6 @@ void set_cursor_position(const Regs& regs) {
     const uint16_t location = static_cast<uint16_t>(hi(regs.dx) * SCREEN_COLS + lo(regs.dx));
     displayed_crtc().regs[14] = hi(location);
     displayed_crtc().regs[15] = lo(location);
-    notify_changed();
 }
 
 // 03h: DH row, DL column, CX the cursor type.

@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "pc.h"
+#include "machine.h"
 
 namespace pc {
 namespace {
@@ -31,7 +31,9 @@ std::unordered_map<FILE*, DosFile*>& registry() {
     return files;
 }
 
+// Each reach of the stored file is work of the program's, which a front end does not make wait.
 ssize_t read_stored(void* cookie, char* buffer, size_t size) {
+    note_work();
     DosFile& file = *static_cast<DosFile*>(cookie);
     size_t count = file.text ? 0 : fread(buffer, 1, size, file.stored);
     while (file.text && count < size) {
@@ -52,6 +54,7 @@ ssize_t read_stored(void* cookie, char* buffer, size_t size) {
 }
 
 ssize_t write_untranslated(void* cookie, const char* buffer, size_t size) {
+    note_work();
     DosFile& file = *static_cast<DosFile*>(cookie);
     const size_t written = fwrite(buffer, 1, size, file.stored);
     return written == 0 && size > 0 ? -1 : static_cast<ssize_t>(written);
@@ -61,6 +64,7 @@ ssize_t write_untranslated(void* cookie, const char* buffer, size_t size) {
 // when it has changed since; a mere tell (ftell) keeps it and only asks the stored file, which costs no
 // system call.
 int seek_stored(void* cookie, off64_t* offset, int whence) {
+    note_work();
     DosFile& file = *static_cast<DosFile*>(cookie);
     const bool tell = whence == SEEK_CUR && *offset == 0;
     if (!tell && (fflush(file.stored) != 0 || fseeko(file.stored, *offset, whence) != 0)) return -1;

@@ -1,4 +1,5 @@
 // The headless machine: started by tests, fed with queued input, and looked at through these calls.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -67,9 +68,9 @@ bool cursor_hidden() {
 }
 
 unsigned calls(uint8_t interrupt, uint8_t function) {
-    const auto& counted = machine().calls;
-    const auto found = counted.find(make_word(interrupt, function));
-    return found == counted.end() ? 0 : found->second;
+    const auto known = std::find(INTERRUPTS.begin(), INTERRUPTS.end(), interrupt);
+    if (known == INTERRUPTS.end()) return 0;
+    return machine().calls[static_cast<size_t>(known - INTERRUPTS.begin())][function];
 }
 
 unsigned interrupts_disabled() {

@@ -1,5 +1,8 @@
 // The machine itself: power-on state, real-mode memory, I/O ports, maskable interrupts, the interrupt
 // dispatch and program termination.
+#include <algorithm>
+#include <atomic>
+
 #include "machine.h"
 
 #include <algorithm>
@@ -21,7 +24,6 @@ constexpr uint16_t DRIVER_SEG = 0xC800, DRIVER_OFF = 0x0010;
 constexpr uint8_t IRET = 0xCF, JMP = 0xE9;
 
 constexpr uint32_t VIDEO_START = linear(MONO_SEG, 0);
-constexpr uint32_t VIDEO_END = linear(COLOUR_SEG, 0) + 2 * VIDEO_WORDS;
 
 constexpr uint16_t MONO_INDEX = 0x3B4, MONO_DATA = 0x3B5, MONO_STATUS = 0x3BA;
 constexpr uint16_t COLOUR_INDEX = 0x3D4, COLOUR_DATA = 0x3D5, COLOUR_STATUS = 0x3DA;
@@ -61,27 +63,24 @@ void dos(Regs& regs) {
     regs.es = peekw(0, static_cast<uint16_t>(entry + 2));
 }
 
-bool is_video(uint32_t address) {
-    return address >= VIDEO_START && address < VIDEO_END;
+// Stores one byte. A change is work of the program's, and a change of the displayed page marks its row
+// damaged: a store of what is there already shows nothing new.
+void store_byte(Machine& m, uint32_t address, uint8_t value) {
+    uint8_t& stored = m.memory[address];
+    if (stored == value) return;
+    std::atomic_ref<uint8_t>(stored).store(value, std::memory_order_relaxed);
+    m.worked = true;
+    const uint32_t shown_at = address - m.shown_start;
+    if (shown_at < PAGE_BYTES) m.damaged_rows |= 1u << shown_at / ROW_BYTES;
 }
 
-uint8_t& byte_at(uint16_t seg, uint16_t off) {
+void store_word(Machine& m, uint16_t seg, uint16_t off, uint16_t value) {
+    store_byte(m, linear(seg, off), lo(value));
+    store_byte(m, linear(seg, static_cast<uint16_t>(off + 1)), hi(value));
+}
+
+uint8_t byte_at(uint16_t seg, uint16_t off) {
     return machine().memory[linear(seg, off)];
-}
-
-// Stores one byte and reports whether it changed video memory: a store of what is there already shows
-// nothing new, so the front end need not hear of it.
-bool store_byte(uint16_t seg, uint16_t off, uint8_t value) {
-    uint8_t& stored = byte_at(seg, off);
-    if (stored == value) return false;
-    stored = value;
-    return is_video(linear(seg, off));
-}
-
-bool store_word(uint16_t seg, uint16_t off, uint16_t value) {
-    const bool low_video = store_byte(seg, off, lo(value));
-    const bool high_video = store_byte(seg, static_cast<uint16_t>(off + 1), hi(value));
-    return low_video || high_video;
 }
 
 Crtc* crtc_of(uint16_t port) {
@@ -92,11 +91,6 @@ Crtc* crtc_of(uint16_t port) {
 }
 
 }  // namespace
-
-std::recursive_mutex& machine_lock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
 
 Machine& machine() {
     if (!current) power_on(Config{});
@@ -114,6 +108,7 @@ Machine& power_on(const Config& config) {
     }
     Machine& m = *current;
     m.config = config;
+    m.shown_start = linear(config.video_mode == 7 ? MONO_SEG : COLOUR_SEG, 0);
     // Both adapters' video memory blank: one cell, then copies of what is filled, doubling each time.
     uint8_t* video = &m.memory[VIDEO_START];
     constexpr size_t video_bytes = 2 * 2 * size_t{VIDEO_WORDS};
@@ -149,17 +144,20 @@ uint8_t mode_columns() {
     return machine().config.video_mode <= 1 ? 40 : 80;
 }
 
-void notify_changed() {
-    Machine& m = machine();
-    if (m.front_end) m.front_end->changed();
+void note_work() {
+    machine().worked = true;
 }
 
 // ---- Interrupts -----------------------------------------------------------------------------------------
 
 void int86(uint8_t vector, Regs& regs) {
-    const MachineLock lock(machine_lock());
     const uint8_t function = vector == 0x33 ? lo(regs.ax) : hi(regs.ax);
-    ++machine().calls[make_word(vector, function)];
+    Machine& m = machine();
+    const auto known = std::find(INTERRUPTS.begin(), INTERRUPTS.end(), vector);
+    if (known != INTERRUPTS.end()) ++m.calls[static_cast<size_t>(known - INTERRUPTS.begin())][function];
+    // Every driver call but a status read changes the driver's state; the BIOS's calls are work where they
+    // change memory or the cursor type.
+    if (vector == 0x33 && !is_status_read(function)) m.worked = true;
     switch (vector) {
         case 0x10:
             video_bios(regs);
@@ -201,7 +199,6 @@ uint8_t inb(uint16_t port) {
 }
 
 void outb(uint16_t port, uint8_t value) {
-    const MachineLock lock(machine_lock());
     Crtc* crtc = crtc_of(port);
     if (crtc == nullptr) return;
     if (port == MONO_INDEX || port == COLOUR_INDEX) {
@@ -211,7 +208,7 @@ void outb(uint16_t port, uint8_t value) {
     uint8_t& reg = crtc->regs[crtc->index % crtc->regs.size()];
     if (reg == value) return;
     reg = value;
-    notify_changed();
+    machine().worked = true;
 }
 
 void outw(uint16_t port, uint16_t value) {
@@ -230,21 +227,17 @@ uint16_t peekw(uint16_t seg, uint16_t off) {
 }
 
 void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
-    const MachineLock lock(machine_lock());
-    if (store_byte(seg, off, value)) notify_changed();
+    store_byte(machine(), linear(seg, off), value);
 }
 
 void pokew(uint16_t seg, uint16_t off, uint16_t value) {
-    const MachineLock lock(machine_lock());
-    if (store_word(seg, off, value)) notify_changed();
+    store_word(machine(), seg, off, value);
 }
 
 void fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
-    const MachineLock lock(machine_lock());
-    bool video = false;
+    Machine& m = machine();
     for (uint16_t i = 0; i < count; ++i)
-        video |= store_word(seg, static_cast<uint16_t>(off + 2 * i), value);
-    if (video) notify_changed();
+        store_word(m, seg, static_cast<uint16_t>(off + 2 * i), value);
 }
 
 void read_words(uint16_t seg, uint16_t off, uint16_t* dest, uint16_t count) {
@@ -253,11 +246,9 @@ void read_words(uint16_t seg, uint16_t off, uint16_t* dest, uint16_t count) {
 }
 
 void write_words(uint16_t seg, uint16_t off, const uint16_t* src, uint16_t count) {
-    const MachineLock lock(machine_lock());
-    bool video = false;
+    Machine& m = machine();
     for (uint16_t i = 0; i < count; ++i)
-        video |= store_word(seg, static_cast<uint16_t>(off + 2 * i), src[i]);
-    if (video) notify_changed();
+        store_word(m, seg, static_cast<uint16_t>(off + 2 * i), src[i]);
 }
 
 // ---- Termination ----------------------------------------------------------------------------------------

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "hw.h"
 #include "pc.h"
@@ -28,6 +26,8 @@ constexpr uint16_t BIOS_CURSOR_ROW = 0x0051;
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 constexpr uint16_t ROW_BYTES = 2 * SCREEN_COLS;
+constexpr uint16_t PAGE_BYTES = SCREEN_ROWS * ROW_BYTES;
+constexpr uint32_t EVERY_ROW = (1u << SCREEN_ROWS) - 1;
 // Byte offset of the cell at (row, col) of page 0; a column past the last runs on into the next row.
 constexpr uint16_t cell_offset(int row, int col) {
     return static_cast<uint16_t>(row * ROW_BYTES + 2 * col);
@@ -75,38 +75,40 @@ struct FrontEnd {
     // screen up to date and move what the user did into the machine's input queue; with wait, block
     // until at least one event is queued.
     virtual void pump(bool wait) = 0;
-    // Video memory, a cursor register or the pointer changed (the machine lock is held): the front end may
-    // show it now or later (at most every 1/30 s while the program writes without reading input).
-    virtual void changed() = 0;
-    // A key test or mouse status read found nothing queued: the front end may wait a few milliseconds for
-    // input, so that a program polling without pause costs next to nothing.
+    // A key test or mouse status read found nothing queued. It answers at once; only a program that has
+    // done nothing else since its last few such tests may be made to wait a little for input, so that
+    // polling without pause costs next to nothing.
     virtual void idle() = 0;
     // The program ends with this exit code; put the terminal back and end the process.
     [[noreturn]] virtual void finish(int code) = 0;
 };
 
+// The interrupt vectors the machine answers, and a count of calls for each function of each.
+constexpr std::array<uint8_t, 3> INTERRUPTS = {0x10, 0x21, 0x33};
+
 struct Machine {
     Config config;
+    // Video memory is stored with relaxed atomic stores: the terminal's painter thread may read it while
+    // the program writes. Everything else here belongs to the program's thread alone.
     std::array<uint8_t, MEMORY_SIZE + 1> memory = {};
+    uint32_t shown_start = 0;  // linear address of the page the video mode displays
+    // Rows of that page stored to since the front end last looked (bit n: row n).
+    uint32_t damaged_rows = EVERY_ROW;
+    // The program changed something in the machine (memory, a register, the driver's state) or reached a
+    // file since the front end last looked; key tests, status reads and queries change nothing.
+    bool worked = false;
     Crtc mono_crtc, colour_crtc;
     uint8_t cursor_start = 0x06, cursor_end = 0x07;
     unsigned status_polls = 0;  // the status port's bit 0 follows this counter
     MouseDriver mouse;
     std::deque<InputEvent> input;
-    std::map<uint16_t, unsigned> calls;  // interrupt << 8 | function
+    std::array<std::array<unsigned, 256>, INTERRUPTS.size()> calls = {};  // by vector, then function
     unsigned interrupts_disabled = 0;
     bool interrupts_enabled = true;
     unsigned empty_polls = 0;  // key tests and mouse status reads in a row with nothing queued
     std::function<void()> key_read_hook;
     std::unique_ptr<FrontEnd> front_end;  // null when headless
 };
-
-// What the screen shows (video memory, the CRT controllers, the cursor type, the mouse driver) belongs to
-// the program's thread; the terminal's painter shows it while the program goes on computing. Both touch it
-// only with this lock held. Recursive: the BIOS and the driver call the memory routines and the front end
-// with it held.
-std::recursive_mutex& machine_lock();
-using MachineLock = std::lock_guard<std::recursive_mutex>;
 
 // The machine in use; powered on with the default configuration if nothing started one.
 Machine& machine();
@@ -125,8 +127,14 @@ Crtc& displayed_crtc();
 void apply_mouse_event(const InputEvent& event);
 // Text columns of the current video mode: 40 in modes 0 and 1, else 80.
 uint8_t mode_columns();
-// Tells the front end, if any, that something it shows has changed.
-void notify_changed();
+// The program did some work through the machine (a stream call, say): a front end does not make it wait.
+void note_work();
+
+// INT 33h functions that read the driver's state (03h status, 05h presses, 06h releases): polls, like a
+// key test.
+constexpr bool is_status_read(uint8_t function) {
+    return function == 0x03 || function == 0x05 || function == 0x06;
+}
 
 // The interrupt handlers behind int86.
 void video_bios(Regs& regs);    // INT 10h

@@ -75,30 +75,9 @@ void set_text_pointer(MouseDriver& mouse, const Regs& regs) {
     }
 }
 
-// Driver calls after which the pointer may look different or stand elsewhere.
-bool moves_or_redraws_pointer(uint8_t function) {
-    switch (function) {
-        case 0x00:
-        case 0x01:
-        case 0x02:
-        case 0x04:
-        case 0x07:
-        case 0x08:
-        case 0x0A:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool is_status_read(uint8_t function) {
-    return function == 0x03 || function == 0x05 || function == 0x06;
-}
-
 }  // namespace
 
 void apply_mouse_event(const InputEvent& event) {
-    const MachineLock lock(machine_lock());
     MouseDriver& mouse = machine().mouse;
     mouse.x = event.x;
     mouse.y = event.y;
@@ -120,7 +99,6 @@ void apply_mouse_event(const InputEvent& event) {
     mouse.button_state = event.buttons;
     mouse.unseen_presses &= event.buttons;
     mouse.release_held_calls = 0;
-    notify_changed();
 }
 
 void mouse_driver(Regs& regs) {
@@ -172,7 +150,6 @@ void mouse_driver(Regs& regs) {
     }
     // Every status read reports the buttons held, so the program has now seen each press.
     if (is_status_read(function)) mouse.unseen_presses = 0;
-    if (moves_or_redraws_pointer(function)) notify_changed();
 }
 
 }  // namespace pc

@@ -63,11 +63,12 @@ bool cursor_addressable() {
 }
 
 Display::Display(bool colour) {
+    for (unsigned byte = 0; byte < glyphs_.size(); ++byte)
+        glyphs_[byte] = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(byte)));
     if (colour)
         init_colours();
     else
-        for (unsigned attribute = 0; attribute < looks_.size(); ++attribute)
-            looks_[attribute] = monochrome_look(static_cast<uint8_t>(attribute));
+        init_monochrome();
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
 }
@@ -93,68 +94,71 @@ void Display::init_colours() {
     for (unsigned attribute = 0; attribute < looks_.size(); ++attribute) {
         int fg = attribute & 0x0F;
         const int bg = attribute >> 4 & 7;
-        Look& look = looks_[attribute];
-        look.attrs = attribute & BLINK ? A_BLINK : A_NORMAL;
+        attr_t attrs = attribute & BLINK ? A_BLINK : A_NORMAL;
         if (!sixteen && fg & BRIGHT) {
-            look.attrs |= A_BOLD;
+            attrs |= A_BOLD;
             fg &= 7;
         }
-        look.pair = pairs[static_cast<size_t>(fg * BACKGROUNDS + bg)];
+        set_look(attribute, attrs, pairs[static_cast<size_t>(fg * BACKGROUNDS + bg)], false);
     }
 }
 
 // The monochrome adapter: foreground and background both 0 show nothing, 70h is reverse, foreground 1 is
 // underlined, bit 3 bright and bit 7 blinking; everything else is normal.
-Display::Look Display::monochrome_look(uint8_t attribute) {
-    Look look{A_NORMAL, 0, false};
-    if (attribute & BLINK) look.attrs |= A_BLINK;
-    if ((attribute & 0x77) == 0x00) {
-        look.blank = true;
-        return look;
+void Display::init_monochrome() {
+    for (unsigned attribute = 0; attribute < looks_.size(); ++attribute) {
+        attr_t attrs = attribute & BLINK ? A_BLINK : A_NORMAL;
+        const bool invisible = (attribute & 0x77) == 0x00;
+        if ((attribute & 0x77) == 0x70) {
+            attrs |= A_REVERSE;
+        } else if (!invisible) {
+            if ((attribute & 0x07) == 0x01) attrs |= A_UNDERLINE;
+            if (attribute & BRIGHT) attrs |= A_BOLD;
+        }
+        set_look(attribute, attrs, 0, invisible);
     }
-    if ((attribute & 0x77) == 0x70) {
-        look.attrs |= A_REVERSE;
-        return look;
-    }
-    if ((attribute & 0x07) == 0x01) look.attrs |= A_UNDERLINE;
-    if (attribute & BRIGHT) look.attrs |= A_BOLD;
-    return look;
 }
 
-Display::Shown Display::machine_shown() {
+void Display::set_look(unsigned attribute, attr_t attrs, int pair, bool invisible) {
+    const wchar_t blank[2] = {L' ', 0};
+    setcchar(&looks_[attribute], blank, attrs, 0, &pair);
+    invisible_[attribute] = invisible;
+}
+
+Shown machine_shown() {
     const MouseDriver& mouse = machine().mouse;
-    return {
-        {pointer_visible(), mouse.hardware_cursor, mouse.x, mouse.y, mouse.screen_mask, mouse.cursor_mask},
-        crtc_cursor(),
-        pc::cursor_hidden()};
+    const int cell_width = mode_columns() == 40 ? 16 : 8;
+    return {{pointer_visible() && !mouse.hardware_cursor, mouse.y / 8, mouse.x / cell_width,
+             mouse.screen_mask, mouse.cursor_mask},
+            crtc_cursor(),
+            pc::cursor_hidden()};
 }
 
-void Display::update() {
+bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown) {
     if (too_small()) {
-        if (!note_shown_) show_size_note();
-        return;
+        if (note_shown_) return false;
+        show_size_note();
+        return true;
     }
     if (note_shown_) {
         note_shown_ = false;
         valid_ = false;
         werase(stdscr);
     }
-    const uint8_t* video = &machine().memory[linear(displayed_seg(), 0)];
-    const Shown shown = machine_shown();
-    if (valid_ && shown == machine_ && std::memcmp(video, video_.data(), VIDEO_BYTES) == 0) return;
-    // The pointer is drawn over a cell of any row: where it changed, every row is looked at.
-    draw_rows(video, !valid_ || shown.pointer != machine_.pointer);
-    std::memcpy(video_.data(), video, VIDEO_BYTES);
+    if (!valid_) rows = EVERY_ROW;
+    const bool drawn = draw_rows(video, rows, shown.pointer);
+    if (valid_ && !drawn && shown == machine_) return false;
     machine_ = shown;
     place_cursor();
     valid_ = true;
     wnoutrefresh(stdscr);
     doupdate();
+    return true;
 }
 
 // Blanks and NULs, light grey or black on black.
 bool Display::last_row_blank() const {
-    for (size_t at = (SCREEN_ROWS - 1) * ROW_BYTES; at < VIDEO_BYTES; at += 2) {
+    for (size_t at = (SCREEN_ROWS - 1) * ROW_BYTES; at < PAGE_BYTES; at += 2) {
         const uint8_t character = video_[at], attribute = video_[at + 1];
         if ((character != ' ' && character != 0) || (attribute != 0x07 && attribute != 0x00)) return false;
     }
@@ -167,16 +171,35 @@ void Display::invalidate() {
     clearok(curscr, TRUE);
 }
 
-// Each row's changed cells, from the first to the last, go to ncurses as one run of cells. Rows whose
-// video memory is as last shown are passed over unless every_row.
-void Display::draw_rows(const uint8_t* video, bool every_row) {
+// The cell as the screen shows it: the driver draws its software pointer over the cell it stands on.
+uint16_t Display::shown_cell(const uint8_t* video, const Pointer& pointer, int row, int col) const {
+    const size_t at = static_cast<size_t>(row) * ROW_BYTES + 2 * static_cast<size_t>(col);
+    const uint16_t stored = make_word(video[at + 1], video[at]);
+    if (!pointer.drawn || pointer.row != row || pointer.col != col) return stored;
+    return static_cast<uint16_t>((stored & pointer.screen_mask) ^ pointer.cursor_mask);
+}
+
+// Each marked row's changed cells, from the first to the last, go to ncurses as one run of cells. A row
+// whose video memory is as last shown is passed over unless the pointer left or entered it. True if any
+// cell was drawn.
+bool Display::draw_rows(const uint8_t* video, uint32_t rows, const Pointer& pointer) {
+    const Pointer& before = machine_.pointer;
+    uint32_t pointer_rows = 0;
+    if (pointer != before || !valid_)
+        for (const Pointer* at : {&before, &pointer})
+            if (at->drawn && at->row >= 0 && at->row < SCREEN_ROWS) pointer_rows |= 1u << at->row;
+    rows |= pointer_rows;
+    bool drawn = false;
     std::array<cchar_t, SCREEN_COLS> run;
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
+    for (int row = 0; rows != 0; ++row, rows >>= 1) {
+        if ((rows & 1) == 0) continue;
         const size_t row_start = static_cast<size_t>(row) * ROW_BYTES;
-        if (!every_row && std::memcmp(video + row_start, video_.data() + row_start, ROW_BYTES) == 0) continue;
+        const bool same_bytes = std::memcmp(video + row_start, video_.data() + row_start, ROW_BYTES) == 0;
+        if (valid_ && same_bytes && (pointer_rows >> row & 1) == 0) continue;
+        if (!same_bytes) std::memcpy(video_.data() + row_start, video + row_start, ROW_BYTES);
         int first = -1, last = -1;
         for (int col = 0; col < SCREEN_COLS; ++col) {
-            const uint16_t cell = shown_cell(row, col);
+            const uint16_t cell = shown_cell(video, pointer, row, col);
             uint16_t& shown = cells_[static_cast<size_t>(row * SCREEN_COLS + col)];
             if (valid_ && cell == shown) continue;
             shown = cell;
@@ -186,13 +209,14 @@ void Display::draw_rows(const uint8_t* video, bool every_row) {
         if (first < 0) continue;
         for (int col = first; col <= last; ++col) {
             const uint16_t cell = cells_[static_cast<size_t>(row * SCREEN_COLS + col)];
-            const Look& look = looks_[hi(cell)];
-            const wchar_t glyph[2] = {look.blank ? L' ' : static_cast<wchar_t>(cp437_to_unicode(lo(cell))),
-                                      0};
-            setcchar(&run[static_cast<size_t>(col - first)], glyph, look.attrs, 0, &look.pair);
+            cchar_t& out = run[static_cast<size_t>(col - first)];
+            out = looks_[hi(cell)];
+            if (!invisible_[hi(cell)]) out.chars[0] = glyphs_[lo(cell)];
         }
         mvwadd_wchnstr(stdscr, row, first, run.data(), last - first + 1);
+        drawn = true;
     }
+    return drawn;
 }
 
 // The terminal's cursor stands where the displayed adapter's CRT controller puts it, unless the cursor

@@ -19,57 +19,64 @@ bool colours_usable();
 // printing terminals cannot).
 bool cursor_addressable();
 
+// What of the machine the screen shows besides video memory: the mouse pointer and the cursor.
+struct Pointer {
+    bool drawn = false;  // the driver's software pointer is shown, over the cell at (row, col)
+    int row = 0, col = 0;
+    uint16_t screen_mask = 0, cursor_mask = 0;
+    bool operator==(const Pointer&) const = default;
+};
+struct Shown {
+    Pointer pointer;
+    uint16_t crtc_cursor = 0;
+    bool cursor_hidden = false;
+    bool operator==(const Shown&) const = default;
+};
+// The machine's pointer and cursor at this moment (the program's thread only).
+Shown machine_shown();
+
+// Whoever calls a Display (either thread) holds the front end's terminal lock.
 class Display {
   public:
     // After newterm; colour: the machine runs in colour mode 3 (else monochrome mode 7).
     explicit Display(bool colour);
-    // Brings the terminal up to date with the machine. A terminal smaller than the PC's screen shows a note
-    // of the size needed instead.
-    void update();
+    // Brings the terminal up to date with video (the displayed page) and shown. Only the rows in rows
+    // (bit n: row n) can have changed since the last update; every row is looked at after invalidate, and
+    // the rows of the pointer's old and new cell when it moved or changed. A terminal smaller than the
+    // PC's screen shows a note of the size needed instead. True if anything on the terminal changed.
+    bool update(const uint8_t* video, uint32_t rows, const Shown& shown);
     // The terminal, as ncurses last took its size, is smaller than the PC's screen.
     static bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
     // The terminal lost what it showed (resized, resumed): draw everything again at the next update.
     void invalidate();
+    // Pointer and cursor as last shown.
+    const Shown& shown() const { return machine_; }
     // The cursor is hidden on the terminal (for putting the terminal's modes back after a stop).
     bool cursor_hidden() const { return shown_cursor_ == CURSOR_HIDDEN; }
     // The PC screen's last row, as last shown, looks like the terminal's own empty cells.
     bool last_row_blank() const;
 
   private:
-    struct Look {
-        attr_t attrs;
-        int pair;
-        bool blank;  // monochrome's invisible attributes show no glyph
-    };
-    // What of the machine the screen shows, besides video memory.
-    struct Pointer {
-        bool visible = false, hardware = false;
-        int x = 0, y = 0;
-        uint16_t screen_mask = 0, cursor_mask = 0;
-        bool operator==(const Pointer&) const = default;
-    };
-    struct Shown {
-        Pointer pointer;
-        uint16_t crtc_cursor = 0;
-        bool cursor_hidden = false;
-        bool operator==(const Shown&) const = default;
-    };
-    static Shown machine_shown();
     void init_colours();
-    static Look monochrome_look(uint8_t attribute);
-    void draw_rows(const uint8_t* video, bool every_row);
+    void init_monochrome();
+    void set_look(unsigned attribute, attr_t attrs, int pair, bool invisible);
+    uint16_t shown_cell(const uint8_t* video, const Pointer& pointer, int row, int col) const;
+    bool draw_rows(const uint8_t* video, uint32_t rows, const Pointer& pointer);
     void place_cursor();
     void show_cursor(int wanted);
     void show_size_note();
 
     static constexpr int CURSOR_HIDDEN = -1, CURSOR_UNKNOWN = -2;
-    static constexpr size_t VIDEO_BYTES = SCREEN_ROWS * ROW_BYTES;
 
-    std::array<Look, 256> looks_ = {};  // by PC attribute
-    bool valid_ = false;                // the terminal shows what the shadow says
+    // Every cell as ncurses takes it, made once: the glyph of each character byte and the look of each
+    // attribute.
+    std::array<wchar_t, 256> glyphs_ = {};
+    std::array<cchar_t, 256> looks_ = {};   // a blank in each attribute's look
+    std::array<bool, 256> invisible_ = {};  // monochrome's invisible attributes show no glyph
+    bool valid_ = false;                    // the terminal shows what the shadow says
     bool note_shown_ = false;
     // What the terminal was last brought up to date with.
-    std::array<uint8_t, VIDEO_BYTES> video_ = {};
+    std::array<uint8_t, PAGE_BYTES> video_ = {};
     Shown machine_ = {};
     std::array<uint16_t, SCREEN_ROWS* SCREEN_COLS> cells_ = {};  // as shown, pointer drawn in
     int shown_cursor_ = CURSOR_UNKNOWN;                          // cell index, hidden or not yet set

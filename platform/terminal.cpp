@@ -1,7 +1,7 @@
 // The terminal machine: the virtual PC shown in the terminal on standard input and output through
 // ncursesw. The screen is brought up to date whenever the program tests for or reads a key, at its end,
-// and every 1/30 s while it writes without reading input; keys and mouse reports go into the machine's
-// input queue.
+// and every 1/30 s while it computes without testing for input; keys and mouse reports go into the
+// machine's input queue.
 #include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "machine.h"
 #include "term_display.h"
@@ -33,19 +35,31 @@ using Clock = std::chrono::steady_clock;
 constexpr auto REFRESH_INTERVAL = std::chrono::milliseconds(1000) / 30;
 // Escape alone is a key once nothing has followed it for this long.
 constexpr int ESCAPE_DELAY_MS = 25;
-// A key test or mouse status read that finds nothing waits for input before it answers, so that a program
-// polling without pause leaves the processor nearly idle: first this long, then twice as long at each
-// further poll that finds nothing while the screen stays as it is, up to the longest wait. Input ends a
-// wait at once, so the waits cost no time to answer a key.
+// A key test or mouse status read that finds nothing answers at once. Only a program that is polling with
+// nothing else to do is made to wait for input, so that it leaves the processor nearly idle: one whose last
+// few tests in a row found nothing, with no other call of the machine, no change to the screen and next to
+// no time between them. It then waits this long, twice as long at each further such test, up to the
+// longest wait. Input ends a wait at once, so the waits cost no time to answer a key.
+constexpr int QUIET_TESTS_BEFORE_WAITING = 8;
+constexpr auto WORK_BETWEEN_TESTS = std::chrono::microseconds(2);
 constexpr int IDLE_WAIT_MS = 10;
 constexpr int LONGEST_IDLE_WAIT_MS = 50;
+// How often the painter looks while the program polls: for output drawn after its last test.
+constexpr auto POLLING_LOOK_INTERVAL = std::chrono::milliseconds(200);
 
-// ncurses, the display and the machine serve one thread at a time, the one holding the machine lock: the
-// program's, or the painter's, which shows output that the program left unshown when it went on computing
-// without input (a notice drawn before a long search). The painter only reads the machine.
+// What the program's thread is doing: computing (perhaps testing for keys between pieces of work),
+// polling with nothing else to do, or waiting in a key read.
+enum class Mode { computing, polling, reading };
+
+// The program's thread owns the machine and brings the terminal up to date whenever it tests for or reads a
+// key. Stores to video memory take no lock: the painter thread only reads the displayed page (with relaxed
+// atomic loads, as the stores are atomic), and only while the program computes without testing for input,
+// to show what it left unshown (a notice drawn before a long search) at most every refresh interval.
+// ncurses and the display serve one thread at a time, the one holding terminal_lock_.
 class TerminalFrontEnd final : public FrontEnd {
   public:
-    explicit TerminalFrontEnd(bool colour) : display_(colour) {
+    explicit TerminalFrontEnd(bool colour)
+        : display_(colour), video_(&machine().memory[machine().shown_start]) {
         // Signals go to the program's thread, whose waits they must interrupt; a crash of the painter's
         // own still reaches the handler that puts the terminal back.
         sigset_t others, previous;
@@ -53,44 +67,54 @@ class TerminalFrontEnd final : public FrontEnd {
         for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
             sigdelset(&others, crash);
         pthread_sigmask(SIG_SETMASK, &others, &previous);
-        painter_ = std::thread([this] { paint_when_due(); });
+        painter_ = std::thread([this] { paint_while_computing(); });
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
     ~TerminalFrontEnd() override { stop_painter(); }
 
     void pump(bool wait) override {
+        test_started_ = Clock::now();
         {
-            const MachineLock lock(machine_lock());
+            const std::lock_guard lock(terminal_lock_);
             refresh();
             read_input();
         }
-        while (wait && machine().input.empty()) {
+        if (!wait || !machine().input.empty()) return;
+        program_now(Mode::reading);
+        while (machine().input.empty()) {
             wait_for_input(-1);
-            const MachineLock lock(machine_lock());
+            const std::lock_guard lock(terminal_lock_);
             refresh();
             read_input();
         }
-    }
-
-    // Called at every store that changes the screen, so it only takes note: the painter shows the change
-    // once the refresh interval since the last refresh has passed, unless a key test shows it first. The
-    // machine lock is held, so the painter is waiting, not about to look.
-    void changed() override {
-        refresh_pending_ = true;
-        idle_wait_ms_ = IDLE_WAIT_MS;
-        if (!painter_scheduled_ && !painter_scheduled_.exchange(true)) wake_.notify_one();
+        program_now(Mode::computing);
     }
 
     void idle() override {
-        if (!wait_for_input(idle_wait_ms_)) {
-            idle_wait_ms_ = std::min(2 * idle_wait_ms_, LONGEST_IDLE_WAIT_MS);
-            return;
+        Machine& m = machine();
+        // Waking from a wait slows the first steps after it, so the time up to the first test after a wait
+        // says nothing.
+        const bool long_gap = !just_waited_ && test_started_ - last_test_ended_ > WORK_BETWEEN_TESTS;
+        const bool worked = m.worked || screen_changed_ || long_gap;
+        m.worked = screen_changed_ = just_waited_ = false;
+        if (worked) {
+            quiet_tests_ = 0;
+            idle_wait_ms_ = IDLE_WAIT_MS;
+            program_now(Mode::computing);
+        } else if (++quiet_tests_ > QUIET_TESTS_BEFORE_WAITING) {
+            program_now(Mode::polling);
+            just_waited_ = true;
+            if (wait_for_input(idle_wait_ms_)) {
+                idle_wait_ms_ = IDLE_WAIT_MS;
+                const std::lock_guard lock(terminal_lock_);
+                refresh();
+                read_input();
+            } else {
+                idle_wait_ms_ = std::min(2 * idle_wait_ms_, LONGEST_IDLE_WAIT_MS);
+            }
         }
-        idle_wait_ms_ = IDLE_WAIT_MS;
-        const MachineLock lock(machine_lock());
-        refresh();
-        read_input();
+        last_test_ended_ = Clock::now();
     }
 
     [[noreturn]] void finish(int code) override {
@@ -101,41 +125,46 @@ class TerminalFrontEnd final : public FrontEnd {
     // The last screen shown, the terminal put back.
     void end() {
         stop_painter();
-        const MachineLock lock(machine_lock());
-        if (ended_) return;
+        const std::lock_guard lock(terminal_lock_);
+        if (ended_ || term::terminal_left()) return;
         ended_ = true;
         refresh();
         term::leave_terminal();
     }
 
-    // With the machine lock held. The display is compared with the machine only when something changed
-    // since the last look, or the terminal lost what it showed. Nothing is drawn once the terminal is left.
+  private:
+    // The program's thread, with terminal_lock_ held: the rows stored to since the last look and the
+    // pointer and cursor reach the terminal; everything when it lost what it showed. Nothing is drawn once
+    // the terminal is left.
     void refresh() {
         if (term::terminal_left()) return;
-        bool due = refresh_pending_.exchange(false);
-        const bool resized = term::take_resize();
-        if (resized) {
-            due = true;
+        Machine& m = machine();
+        if (term::take_resize()) {
             winsize size = {};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
                 resize_term(size.ws_row, size.ws_col);
             display_.invalidate();
+            resized_ = true;
         }
-        if (term::take_resume()) {
-            due = true;
-            display_.invalidate();
+        if (term::take_resume()) display_.invalidate();
+        if (m.mouse.reset_done) term::enable_mouse_reports();
+        const uint32_t rows = std::exchange(m.damaged_rows, 0);
+        if (display_.update(video_, rows, term::machine_shown())) {
+            screen_changed_ = true;
+            after_update();
         }
-        if (machine().mouse.reset_done) term::enable_mouse_reports();
-        if (!due) return;
-        display_.update();
-        term::note_cursor_hidden(display_.cursor_hidden());
-        const bool last_row_blank = display_.last_row_blank();
-        if (resized || last_row_blank != last_row_blank_)
-            term::update_leave_sequence(last_row_blank_ = last_row_blank);
         last_refresh_ = Clock::now().time_since_epoch().count();
     }
 
-  private:
+    // With terminal_lock_ held, after the terminal changed.
+    void after_update() {
+        term::note_cursor_hidden(display_.cursor_hidden());
+        const bool last_row_blank = display_.last_row_blank();
+        if (resized_ || last_row_blank != last_row_blank_)
+            term::update_leave_sequence(last_row_blank_ = last_row_blank);
+        resized_ = false;
+    }
+
     Clock::time_point last_refresh() const { return Clock::time_point(Clock::duration(last_refresh_)); }
 
     // While the terminal is too small for the PC's screen the user sees only the note of the size needed:
@@ -143,12 +172,29 @@ class TerminalFrontEnd final : public FrontEnd {
     // (Ctrl-C, Ctrl-Z and the like are signals from the terminal driver, not input.)
     void read_input() {
         const int cell_width = mode_columns() == 40 ? 16 : 8;
-        if (!term::Display::too_small()) {
-            input_.read_available(machine().input, cell_width);
+        if (term::Display::too_small()) {
+            std::deque<InputEvent> unseen;
+            input_.read_available(unseen, cell_width);
             return;
         }
-        std::deque<InputEvent> unseen;
-        input_.read_available(unseen, cell_width);
+        Machine& m = machine();
+        const size_t queued = m.input.size();
+        input_.read_available(m.input, cell_width);
+        if (m.input.size() == queued) return;
+        quiet_tests_ = 0;
+        program_now(Mode::computing);
+    }
+
+    // The program's thread: what it does now, for the painter to know how often to look.
+    void program_now(Mode mode) {
+        if (program_mode_ == mode) return;
+        bool wake_painter = false;
+        {
+            const std::lock_guard lock(painter_mutex_);
+            program_mode_ = mode;
+            wake_painter = painter_resting_ && mode == Mode::computing;
+        }
+        if (wake_painter) painter_wake_.notify_one();
     }
 
     // Blocks in poll until the terminal has input, a signal handler has work for us or the time is up (-1:
@@ -160,38 +206,70 @@ class TerminalFrontEnd final : public FrontEnd {
         return true;
     }
 
-    // The painter: when output is left unshown, show it once the refresh interval has passed, unless the
-    // program has shown it meanwhile. Output left after the check schedules the painter again.
-    void paint_when_due() {
-        std::unique_lock lock(machine_lock());
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || painter_scheduled_; });
-            if (wake_.wait_until(lock, last_refresh() + REFRESH_INTERVAL, [this] { return stopping_; }))
-                return;
-            painter_scheduled_ = false;
-            if (refresh_pending_ && !ended_) refresh();
+    // The painter: while the program computes without testing for input, every refresh interval, the
+    // displayed page as it is now reaches the terminal. The pointer and cursor stay as the program's thread
+    // last showed them. While the program polls, every test shows the screen and the painter only looks
+    // now and then, for output drawn after the last test; while it waits in a key read, the painter rests.
+    void paint_while_computing() {
+        std::unique_lock lock(painter_mutex_);
+        while (!stopping_) {
+            const Mode mode = program_mode_;
+            const auto woken = [&] { return stopping_ || program_mode_ != mode; };
+            painter_resting_ = mode != Mode::computing;
+            if (mode == Mode::reading)
+                painter_wake_.wait(lock, woken);
+            else
+                painter_wake_.wait_for(
+                    lock, mode == Mode::computing ? REFRESH_INTERVAL : POLLING_LOOK_INTERVAL, woken);
+            painter_resting_ = false;
+            if (woken() || Clock::now() - last_refresh() < REFRESH_INTERVAL) continue;
+            lock.unlock();
+            paint_page();
+            lock.lock();
         }
+    }
+
+    void paint_page() {
+        std::array<uint8_t, PAGE_BYTES> page;
+        for (size_t at = 0; at < page.size(); ++at)
+            page[at] = std::atomic_ref<uint8_t>(video_[at]).load(std::memory_order_relaxed);
+        const std::lock_guard lock(terminal_lock_);
+        if (ended_ || term::terminal_left()) return;
+        if (display_.update(page.data(), EVERY_ROW, display_.shown())) after_update();
+        last_refresh_ = Clock::now().time_since_epoch().count();
     }
 
     void stop_painter() {
         {
-            const MachineLock lock(machine_lock());
+            const std::lock_guard lock(painter_mutex_);
             stopping_ = true;
         }
-        wake_.notify_one();
+        painter_wake_.notify_one();
         if (painter_.joinable()) painter_.join();
     }
 
+    std::mutex terminal_lock_;  // ncurses, display_, input_ and what refresh keeps
     term::Display display_;
     term::InputDecoder input_;
-    std::condition_variable_any wake_;
-    std::thread painter_;
-    int idle_wait_ms_ = IDLE_WAIT_MS;  // the program's thread's
-    bool stopping_ = false, ended_ = false;
-    bool last_row_blank_ = true;                   // as the leave sequence was last made for
-    std::atomic<bool> refresh_pending_ = true;     // output not yet shown (at first, the whole screen)
-    std::atomic<bool> painter_scheduled_ = false;  // the painter will look at it
+    uint8_t* const video_;  // the displayed page in the machine's memory
+    bool ended_ = false;
+    bool resized_ = false;
+    bool last_row_blank_ = true;  // as the leave sequence was last made for
     std::atomic<Clock::rep> last_refresh_ = Clock::now().time_since_epoch().count();
+
+    // The program's thread's.
+    Clock::time_point test_started_, last_test_ended_;
+    int quiet_tests_ = 0;
+    int idle_wait_ms_ = IDLE_WAIT_MS;
+    bool screen_changed_ = false;  // a refresh changed the terminal since the last test that found nothing
+    bool just_waited_ = false;     // the last test that found nothing waited
+
+    std::mutex painter_mutex_;  // stopping_, painter_resting_ and changes of program_mode_
+    std::condition_variable painter_wake_;
+    std::thread painter_;
+    bool stopping_ = false;
+    bool painter_resting_ = false;  // the painter looks seldom or never: the program does not compute
+    std::atomic<Mode> program_mode_ = Mode::computing;
 };
 
 TerminalFrontEnd* terminal = nullptr;

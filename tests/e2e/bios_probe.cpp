@@ -14,7 +14,14 @@
 //   bios_probe exit N         waits for a key, then ends through exit_program with code N
 //   bios_probe busy           after a key, "Searching..." on row 3, then 2 s of computing without input,
 //                             then "Found." on row 4; waits for a key
+//   bios_probe work           rounds of work items of about 50 us, in turns without and with a key test
+//                             after each item; row 1 "work ratio R": the best round with tests over the
+//                             best without; waits for a key
+//   bios_probe move N         a 20 x 40 box of cells moved one column a step, N steps, with a key test
+//                             at each; row 1 "steps/s S" once done; waits for a key
 // Not on a terminal, it says so and ends with status 3.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +164,74 @@ void busy() {
     pc::read_key();
 }
 
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// A piece of computing that touches nothing of the machine.
+volatile uint32_t work_sink = 0;
+void compute(unsigned iterations) {
+    uint32_t value = work_sink;
+    for (unsigned i = 0; i < iterations; ++i)
+        value = value * 1664525u + 1013904223u;
+    work_sink = value;
+}
+
+// Iterations of compute that take about this long.
+unsigned iterations_for(Seconds wanted) {
+    unsigned iterations = 1000;
+    for (;;) {
+        const auto start = Clock::now();
+        compute(iterations);
+        const Seconds took = Clock::now() - start;
+        if (took > wanted / 4) return static_cast<unsigned>(iterations * (wanted / took));
+        iterations *= 2;
+    }
+}
+
+// The fastest of a few rounds of each kind, the kinds in turns, so that the load of the machine falls on
+// both alike.
+void work_ratio() {
+    constexpr int ROUNDS = 15, ITEMS = 100;
+    const unsigned iterations = iterations_for(std::chrono::microseconds(50));
+    Seconds best_plain(1e9), best_tested(1e9);
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (const bool tested : {false, true}) {
+            const auto start = Clock::now();
+            for (int item = 0; item < ITEMS; ++item) {
+                compute(iterations);
+                if (tested) pc::key_waiting();
+            }
+            Seconds& best = tested ? best_tested : best_plain;
+            best = std::min(best, Seconds(Clock::now() - start));
+        }
+    }
+    char ratio[16];
+    std::snprintf(ratio, sizeof ratio, "%.3f", best_tested / best_plain);
+    write_line(1, std::string("work ratio ") + ratio);
+    pc::read_key();
+}
+
+// A 20 x 40 box over a background of dots: each step writes the box's rows one column further right
+// (wrapping at column 40), then tests for a key, which brings the terminal up to date.
+void move_box(int steps) {
+    constexpr int TOP = 3, HEIGHT = 20, WIDTH = 40;
+    constexpr uint16_t BACKGROUND = 0x07FA, BOX = 0x1F20;
+    const uint16_t seg = 0xB800;
+    std::array<uint16_t, 80> row;
+    const auto start = Clock::now();
+    for (int step = 0; step < steps; ++step) {
+        const int left = step % WIDTH;
+        row.fill(BACKGROUND);
+        std::fill(row.begin() + left, row.begin() + left + WIDTH, BOX);
+        for (int r = TOP; r < TOP + HEIGHT; ++r)
+            pc::write_words(seg, static_cast<uint16_t>(r * 160), row.data(), 80);
+        pc::key_waiting();
+    }
+    const Seconds took = Clock::now() - start;
+    write_line(1, "steps/s " + std::to_string(static_cast<long>(steps / took.count())));
+    pc::read_key();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +259,10 @@ int main(int argc, char** argv) {
         pc::exit_program(std::atoi(argv[2]));
     } else if (command == "busy") {
         busy();
+    } else if (command == "work") {
+        work_ratio();
+    } else if (command == "move" && argc >= 3) {
+        move_box(std::atoi(argv[2]));
     } else {
         write_line(1, "unknown command");
         return FAILURE;

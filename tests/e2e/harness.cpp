@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -219,6 +221,16 @@ bool Terminal::reap(bool wait) {
     if (done != pid_) return false;
     status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     return true;
+}
+
+std::chrono::duration<double> Terminal::cpu_time() const {
+    double ns = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double task_ns = 0;
+        if (schedstat >> task_ns) ns += task_ns;
+    }
+    return std::chrono::duration<double>(ns / 1e9);
 }
 
 bool Terminal::running() {

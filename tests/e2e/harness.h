@@ -101,6 +101,8 @@ class Terminal {
     std::optional<int> wait_exit(Millis timeout = 5s);
     bool running();
     pid_t pid() const { return pid_; }
+    // Processor time the program has used so far, summed over its threads.
+    std::chrono::duration<double> cpu_time() const;
 
     // ---- The emulator's screen
     int rows() const { return rows_; }

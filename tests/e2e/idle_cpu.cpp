@@ -8,26 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "harness.h"
-
-namespace {
-
-// Nanoseconds on a processor so far, summed over the process's threads.
-double cpu_ns(pid_t pid) {
-    double total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double ns = 0;
-        if (schedstat >> ns) total += ns;
-    }
-    return total;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -51,14 +35,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "idle_cpu: %s ended before the measurement\n", command[0].c_str());
         return 1;
     }
-    const double before = cpu_ns(term.pid());
+    const auto before = term.cpu_time();
     const auto start = std::chrono::steady_clock::now();
     term.settle(std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
                 std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 1000));
-    const double used = cpu_ns(term.pid()) - before;
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%s idle for %.1f s: %.2f%% of one core\n", command[0].c_str(), elapsed.count() / 1e9,
-                100.0 * used / elapsed.count());
+    const std::chrono::duration<double> used = term.cpu_time() - before;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%s idle for %.1f s: %.2f%% of one core\n", command[0].c_str(), elapsed.count(),
+                100.0 * used / elapsed);
     term.type(e2e::key::ctrl_c);
     term.wait_exit();
     return 0;

@@ -387,6 +387,58 @@ TEST(Refresh, NoticeBeforeALongComputationIsSeen) {
     EXPECT_EQ(term.wait_exit(), 0);
 }
 
+// The number after label on the probe's row 1, once it is there.
+double reported(Terminal& term, const std::string& label, e2e::Millis timeout) {
+    if (!term.wait_for_text(label + " ", timeout)) return -1;
+    term.settle();
+    return std::stod(term.row_text(1).substr(label.size() + 1));
+}
+
+// A key test that finds nothing answers at once: between work items it costs next to nothing, and a
+// program that draws and tests for a key at each step is never held up.
+TEST(Refresh, KeyTestsBetweenWorkItemsCostNextToNothing) {
+    Terminal term(probe({"work"}));
+    expect_started(term);
+    const double ratio = reported(term, "work ratio", 30s);
+    ASSERT_GT(ratio, 0) << term.screen_text();
+    RecordProperty("work_ratio", std::to_string(ratio));
+    EXPECT_LE(ratio, 1.2) << "items of 50 us with a key test after each, against the items alone";
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+TEST(Refresh, AMovingBoxShownAtEveryStepRunsAThousandStepsASecond) {
+    Terminal term(probe({"move", "3000"}));
+    expect_started(term);
+    const double steps_per_second = reported(term, "steps/s", 30s);
+    ASSERT_GT(steps_per_second, 0) << term.screen_text();
+    RecordProperty("steps_per_second", std::to_string(steps_per_second));
+    EXPECT_GE(steps_per_second, 1000);
+    // Each step reached the terminal: the box's last place is on the screen.
+    const int last_left = (3000 - 1) % 40;
+    EXPECT_EQ(term.cell(3, last_left).bg, ansi::blue) << term.screen_text();
+    EXPECT_NE(term.cell(3, last_left + 40).bg, ansi::blue) << term.screen_text();
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// A program that polls for keys and the mouse with nothing else to do leaves the processor nearly idle.
+// (Under 0.5% of a core on a quiet machine; the limit leaves room for a loaded one, far below the whole
+// core that polling without rest would take.)
+TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
+    Terminal term(probe({"poll"}));
+    expect_started(term);
+    term.settle(500ms);
+    const auto before = term.cpu_time();
+    const auto start = std::chrono::steady_clock::now();
+    term.settle(3s, 4s);
+    const double share = (term.cpu_time() - before) / (std::chrono::steady_clock::now() - start);
+    RecordProperty("idle_percent", std::to_string(100 * share));
+    EXPECT_LT(share, 0.02);
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
 // Too small a terminal shows what is needed; back at 80 x 25 the whole screen returns, nothing lost.
 TEST(Resize, TooSmallShowsANoteThenTheScreenReturns) {
     Terminal term(probe({"keys"}));

@@ -1,4 +1,5 @@
-// What the machine asks of the front end that shows it: input pumping, change notices and the end.
+// What the machine asks of the front end that shows it (input pumping, idling and the end), and what it
+// keeps for it: the rows stores changed, and whether the program did more than poll.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -16,7 +17,7 @@ struct Finished {
 // Hands over one scripted batch of events per waiting pump, and counts what it is told.
 struct RecordingFrontEnd : pc::FrontEnd {
     std::deque<std::vector<pc::InputEvent>> batches;
-    int polls = 0, waits = 0, changes = 0, idles = 0;
+    int polls = 0, waits = 0, idles = 0;
 
     void pump(bool wait) override {
         ++(wait ? waits : polls);
@@ -25,7 +26,6 @@ struct RecordingFrontEnd : pc::FrontEnd {
             pc::machine().input.push_back(event);
         batches.pop_front();
     }
-    void changed() override { ++changes; }
     void idle() override { ++idles; }
     [[noreturn]] void finish(int code) override { throw Finished{code}; }
 };
@@ -82,42 +82,65 @@ TEST_F(WithFrontEnd, PollsThatFindInputDoNotIdle) {
     EXPECT_EQ(front->idles, 1);
 }
 
-// A store of what is there already changes nothing on the screen and is not noticed.
-TEST_F(WithFrontEnd, EveryVisibleChangeIsNoticed) {
-    struct Change {
+constexpr uint32_t row_bit(int row) {
+    return 1u << row;
+}
+
+std::function<void()> call(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    return [=] { platform_test::interrupt(vector, ax, bx, cx, dx); };
+}
+
+// A store marks the rows of the displayed page it changed; a store of what is there already, or one
+// outside the page, marks none. Whatever changes the machine is work; tests, status reads and queries are
+// not.
+TEST_F(WithFrontEnd, StoresMarkTheRowsTheyChangeAndCallsCountAsWork) {
+    struct Step {
         const char* what;
         std::function<void()> make;
-        bool noticed;
+        uint32_t rows;
+        bool work;
     };
-    auto interrupt = [](uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
-        return [=] { platform_test::interrupt(vector, ax, bx, cx, dx); };
+    const Step steps[] = {
+        {"cell word", [] { pc::pokew(0xB800, 10, 0x0741); }, row_bit(0), true},
+        {"the same cell word", [] { pc::pokew(0xB800, 10, 0x0741); }, 0, false},
+        {"attribute byte of row 24", [] { pc::pokeb(0xB800, 24 * 160 + 159, 0x70); }, row_bit(24), true},
+        {"cell word over two rows", [] { pc::pokew(0xB800, 2 * 160 - 1, 0x4242); }, row_bit(1) | row_bit(2),
+         true},
+        {"block store from row 0 into row 1", [] { pc::fill_words(0xB800, 150, 0x0741, 10); },
+         row_bit(0) | row_bit(1), true},
+        {"block store of what is there", [] { pc::fill_words(0xB800, 150, 0x0741, 10); }, 0, false},
+        {"block copy into row 3",
+         [] { pc::write_words(0xB800, 3 * 160, std::array<uint16_t, 1>{1}.data(), 1); }, row_bit(3), true},
+        {"below the page", [] { pc::pokew(0xB800, 25 * 160, 0x0741); }, 0, true},
+        {"the monochrome adapter's memory", [] { pc::pokew(0xB000, 0, 0x0741); }, 0, true},
+        {"memory elsewhere", [] { pc::pokew(0x2000, 0, 1); }, 0, true},
+        {"memory elsewhere unchanged", [] { pc::pokew(0x2000, 0, 1); }, 0, false},
+        {"cursor register", [] { pc::outw(0x3D4, 0x010F); }, 0, true},
+        {"cursor register unchanged", [] { pc::outw(0x3D4, 0x010F); }, 0, false},
+        {"BIOS cursor to row 5", call(0x10, 0x0200, 0, 0, 0x0500), 0, true},
+        {"BIOS cursor where it is", call(0x10, 0x0200, 0, 0, 0x0500), 0, false},
+        {"BIOS cursor read", call(0x10, 0x0300, 0, 0, 0), 0, false},
+        {"BIOS cursor type", call(0x10, 0x0100, 0, 0x2000, 0), 0, true},
+        {"BIOS cursor type unchanged", call(0x10, 0x0100, 0, 0x2000, 0), 0, false},
+        {"BIOS write at row 5", call(0x10, 0x0941, 7, 1, 0), row_bit(5), true},
+        {"BIOS scroll of rows 4 to 6", call(0x10, 0x0601, 0x0700, 0x0400, 0x0610), row_bit(4) | row_bit(5),
+         true},
+        {"BIOS mode query", call(0x10, 0x0F00, 0, 0, 0), 0, false},
+        {"pointer shown", call(0x33, 0x0001, 0, 0, 0), 0, true},
+        {"status read", call(0x33, 0x0003, 0, 0, 0), 0, false},
+        {"press count", call(0x33, 0x0005, 0, 0, 0), 0, false},
+        {"release count", call(0x33, 0x0006, 0, 0, 0), 0, false},
+        {"key test", [] { pc::key_waiting(); }, 0, false},
+        {"DOS vector read", call(0x21, 0x3533, 0, 0, 0), 0, false},
+        {"work noted by a stream call", [] { pc::note_work(); }, 0, true},
     };
-    const Change changes[] = {
-        {"cell word", [] { pc::pokew(0xB800, 10, 0x0741); }, true},
-        {"the same cell word", [] { pc::pokew(0xB800, 10, 0x0741); }, false},
-        {"character byte", [] { pc::pokeb(0xB000, 11, 0x70); }, true},
-        {"the same character byte", [] { pc::pokeb(0xB000, 11, 0x70); }, false},
-        {"block store", [] { pc::fill_words(0xB800, 0, 0x0741, 80); }, true},
-        {"block store of what is there", [] { pc::fill_words(0xB800, 0, 0x0741, 80); }, false},
-        {"block copy", [] { pc::write_words(0xB800, 0, std::array<uint16_t, 1>{1}.data(), 1); }, true},
-        {"memory elsewhere", [] { pc::pokew(0x2000, 0, 1); }, false},
-        {"cursor register", [] { pc::outw(0x3D4, 0x010F); }, true},
-        {"cursor register unchanged", [] { pc::outw(0x3D4, 0x010F); }, false},
-        {"index register only", [] { pc::outb(0x3D4, 0x0E); }, false},
-        {"BIOS cursor position", interrupt(0x10, 0x0200, 0, 0, 0x0101), true},
-        {"BIOS cursor type", interrupt(0x10, 0x0100, 0, 0x2020, 0), true},
-        {"BIOS write", interrupt(0x10, 0x0941, 7, 1, 0), true},
-        {"BIOS scroll", interrupt(0x10, 0x0601, 7, 0, 0x1010), true},
-        {"BIOS mode query", interrupt(0x10, 0x0F00, 0, 0, 0), false},
-        {"pointer shown", interrupt(0x33, 0x0001, 0, 0, 0), true},
-        {"pointer moved", interrupt(0x33, 0x0004, 0, 8, 8), true},
-        {"pointer shape", interrupt(0x33, 0x000A, 0, 0x00FF, 0xF000), true},
-        {"status read", interrupt(0x33, 0x0003, 0, 0, 0), false},
-    };
-    for (const Change& change : changes) {
-        front->changes = 0;
-        change.make();
-        EXPECT_EQ(front->changes > 0, change.noticed) << change.what;
+    for (const Step& step : steps) {
+        pc::Machine& m = pc::machine();
+        m.damaged_rows = 0;
+        m.worked = false;
+        step.make();
+        EXPECT_EQ(m.damaged_rows, step.rows) << step.what;
+        EXPECT_EQ(m.worked, step.work) << step.what;
     }
 }
 
