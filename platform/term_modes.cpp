@@ -65,7 +65,7 @@ void Sequence::append_terminal(const char* capability) {
 }
 
 termios shell_modes, program_modes;
-bool have_shell_modes = false;
+bool have_shell_modes = false, have_program_modes = false;  // tcgetattr gave them
 // What our handlers replaced, put back when the terminal ends. Written only before they are installed.
 std::array<struct sigaction, NSIG> previous_actions = {};
 std::array<bool, NSIG> replaced = {};
@@ -129,7 +129,7 @@ void restore_shell_modes() {
 
 void enter_terminal() {
     if (finished) return;
-    set_modes(program_modes);
+    if (have_program_modes) set_modes(program_modes);
     write_all(enter_sequence);
     if (cursor_hidden) write_all(hide_cursor);
     if (mouse_reports) write_all(MOUSE_ON, sizeof MOUSE_ON - 1);
@@ -162,7 +162,9 @@ void install(int signal_number, bool keep_ignored) {
         report_failure("sigaction");
         return;
     }
-    if (keep_ignored && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+    const bool plain_handler = !(previous.sa_flags & SA_SIGINFO);
+    if (plain_handler && previous.sa_handler == on_signal) return;  // ours already: the program's is kept
+    if (keep_ignored && plain_handler && previous.sa_handler == SIG_IGN) return;
     previous_actions[static_cast<size_t>(signal_number)] = previous;
     const struct sigaction ours = our_action();
     if (sigaction(signal_number, &ours, nullptr) != 0) {
@@ -287,13 +289,18 @@ void keep_main_screen() {
 
 void program_modes_ready() {
     termios modes;
-    if (tcgetattr(TERMINAL, &modes) != 0) report_failure("tcgetattr");
-    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
-    modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
-    set_modes(modes);
+    const bool got_modes = tcgetattr(TERMINAL, &modes) == 0;
+    if (got_modes) {
+        modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+        modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
+        set_modes(modes);
+    } else {
+        report_failure("tcgetattr");
+    }
     def_prog_mode();
     const SignalsHeld held;
-    program_modes = modes;
+    have_program_modes = got_modes;
+    if (got_modes) program_modes = modes;
     enter_sequence = make_enter_sequence();
     hide_cursor.append_terminal(terminal_string("civis"));
     in_program_modes = true;
