@@ -1,5 +1,6 @@
 // Random access to the lines of a text file: the start offset of every line is kept in a temporary index
 // file, which grows only as far as a request needs, and the lines of one page are loaded into view_slots.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,7 +57,7 @@ bool write_records(uint16_t first, const uint8_t* bytes, uint16_t count) {
 
 // Records of lines found while extending the index, written as one block with one flush: a record per
 // line would cost a seek and a flush per line. The block is bounded, so memory does not grow with the file.
-constexpr uint16_t BATCH_RECORDS = 1024;
+constexpr uint16_t BATCH_RECORDS = 16384;
 uint8_t pending_bytes[BATCH_RECORDS * 4];
 uint16_t pending_records;
 
@@ -129,6 +130,51 @@ void trim_piece(int16_t count) {
         if (line_buffer[i] == '\0') line_buffer[i] = ' ';
 }
 
+// The viewed file is read in blocks of this size while the index is extended.
+constexpr size_t SCAN_BYTES = 65536;
+char scan_block[SCAN_BYTES];
+
+// Finds the lines after the stream's position, which is the start of line view_indexed, up to line `line`,
+// cutting them as read_piece would (at each LF, after 255 bytes, at the end of the file) but a block at a
+// time with memchr. The viewed stream is in binary mode, so each line's start is the offset of the first
+// plus the bytes before it. Records are queued and written in blocks. Returns the offset of the last line
+// found, with view_indexed at that line: `line`, or less where the file ends (at its end, or at a piece
+// that begins with Ctrl-Z), or the line limit; -1 when a position or record is lost.
+long find_lines(FILE* stream, uint16_t line) {
+    long offset = ftell(stream);
+    if (offset < 0) return -1;
+    uint16_t found = view_indexed;
+    size_t at = 0, held = 0;
+    bool file_read = false;
+    while (found < line) {
+        if (held - at < static_cast<size_t>(PIECE_BYTES) && !file_read) {
+            memmove(scan_block, scan_block + at, held - at);
+            held -= at;
+            at = 0;
+            const size_t wanted = SCAN_BYTES - held;
+            const size_t got = fread(scan_block + held, 1, wanted, stream);
+            held += got;
+            file_read = got < wanted;
+        }
+        const size_t left = held - at;
+        if (left == 0 || scan_block[at] == CTRL_Z) break;
+        const size_t limit = std::min(left, static_cast<size_t>(PIECE_BYTES));
+        const void* lf = memchr(scan_block + at, '\n', limit);
+        const size_t piece =
+            lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - (scan_block + at)) + 1 : limit;
+        at += piece;
+        offset += static_cast<long>(piece);
+        queue_record(offset);
+        found++;
+        if ((pending_records == BATCH_RECORDS || found == line || found == LINE_LIMIT) && !commit_records())
+            return -1;
+        if (found == LINE_LIMIT) break;
+    }
+    // The end counts only once every line before it is recorded.
+    if (pending_records != 0 && !commit_records()) return -1;
+    return offset;
+}
+
 }  // namespace
 
 int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
@@ -149,25 +195,10 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
         // 3. Extend the index from the last line recorded up to the line asked for. `found` counts the
         // lines whose start is known, recorded or queued; view_indexed counts only those recorded.
         if (!seek_line(stream, view_indexed)) return line_lost(slot);
-        uint16_t found = view_indexed;
-        while (found < line) {
-            if (ends_file(read_piece(stream))) {
-                // The end counts only once every line before it is recorded.
-                if (!commit_records()) return line_lost(slot);
-                return end_of_file(slot);
-            }
-            const long next = ftell(stream);
-            if (next < 0) {
-                commit_records();
-                return line_lost(slot);
-            }
-            queue_record(next);
-            found++;
-            if ((pending_records == BATCH_RECORDS || found == line || found == LINE_LIMIT) &&
-                !commit_records())
-                return line_lost(slot);
-            if (found == LINE_LIMIT) return end_of_file(slot);
-        }
+        const long next = find_lines(stream, line);
+        if (next < 0) return line_lost(slot);
+        if (view_indexed < line || view_indexed == LINE_LIMIT) return end_of_file(slot);
+        if (fseek(stream, next, SEEK_SET) != 0) return line_lost(slot);
     }
     // 4.
     if (slot < 0) return 0;

@@ -285,6 +285,32 @@ TEST_F(LineIndex, FileLongerThan65534LinesEndsThere) {
     EXPECT_EQ(slot(0), std::nullopt);
 }
 
+// The file is read in large blocks while the index grows: lines and 255-byte pieces that straddle the
+// blocks' edges start where a piece-by-piece reading would have them start, in one jump to the end or in
+// many small steps.
+TEST_F(LineIndex, LinesAcrossReadBlocksStartWhereAPieceByPieceReadingFindsThem) {
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += std::string(static_cast<size_t>(i * 37 % 700), static_cast<char>('a' + i % 26)) +
+                (i % 3 ? "\n" : "\r\n");
+    std::vector<int32_t> expected = {0, 0};
+    for (size_t at = 0; at < text.size();) {
+        const size_t lf = text.find('\n', at);
+        at = std::min({at + 255, lf == std::string::npos ? text.size() : lf + 1, text.size()});
+        expected.push_back(static_cast<int32_t>(at));
+    }
+    const auto lines = static_cast<uint16_t>(expected.size() - 2);
+    for (const uint16_t step : {uint16_t{0}, uint16_t{97}}) {
+        open_file(text);
+        for (uint16_t n = 1; step != 0 && n < lines; n = static_cast<uint16_t>(n + step))
+            ASSERT_EQ(view_line(stream, n, -1), 0) << n;
+        EXPECT_EQ(view_line(stream, 65000, 0), 1);
+        EXPECT_EQ(view_end_line, lines + 1);
+        EXPECT_EQ(records(), expected) << "step " << step;
+        close_file();
+    }
+}
+
 TEST_F(LineIndex, PageNearTheLastLineNumberNeverWrapsAround) {
     open_file("a\nb\n");
     view_page(stream, 4, 65534);
