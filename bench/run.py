@@ -31,13 +31,14 @@ SCENARIOS = {
 }
 PATHS = {"direct": "direct output", "direct_retrace": "direct, retrace wait", "bios": "BIOS output"}
 
-# Why a goal is missed, as found with callgrind profiles of the programs and strace of the index building.
+# Why a goal is missed, as found with callgrind and perf profiles of the programs and strace of the index building.
 REASONS = {
     "window_e2e": "the terminal machine hands the changed rows to ncurses and lets ncurses' own doupdate write the "
-                  "terminal, so end to end it cannot cost less than ncurses' output alone; on top of that come the "
-                  "machine lock that every platform call takes (the painter thread shares it), and "
-                  "Display::draw_rows, which reads every row that changed cell by cell through shown_cell and "
-                  "builds a wide-character cell for ncurses from each changed one.",
+                  "terminal, so end to end it cannot cost less than ncurses' output alone. A perf profile of a "
+                  "20x40 box moved 20,000 steps in the terminal, a key test at each (2026-12-13, bench/NOTES.md): "
+                  "44% of the program's time in the kernel (pty writes, task switches), 53% in ncurses, terminfo "
+                  "and the C library functions they call (cursor addressing through tparm: vfprintf, strlen, "
+                  "strcmp, tfind; wadd_wchnstr, wnoutrefresh, wcwidth), 4% in the library itself; locks under 0.5%.",
     "latency": "the time of a key goes mostly to ncurses' doupdate and to Display::draw_rows reading the changed rows; "
                "the viewer also reloads and redraws its whole page on every vertical key (each line sought "
                "through the index file and copied), where less scrolls the terminal.",
@@ -47,8 +48,9 @@ REASONS = {
     "to_end": "Ctrl-End must index every line: each is read by a line read of at most 255 bytes through the "
               "DOS stream, its start told and kept as a 4-byte record in the index file (written in blocks of "
               "1024 with one flush each); less only seeks to the end of the file and reads backwards.",
-    "idle": "the selection loop polls for a key and the mouse without pause; the terminal machine rests 10 ms, "
-            "growing to 50 ms, in each poll that finds nothing.",
+    "idle": "the selection loop polls for a key and the mouse without pause; after 8 such polls in a row that find "
+            "nothing, with no change to the machine and next to no time between them, the terminal machine waits "
+            "10 ms, growing to 50 ms, in each further one (about 20 wake-ups a second, each a task switch).",
     "bytes": "each refresh sends every changed row from its first changed cell to its last.",
 }
 
