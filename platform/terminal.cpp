@@ -44,6 +44,10 @@ constexpr int QUIET_TESTS_BEFORE_WAITING = 8;
 constexpr auto WORK_BETWEEN_TESTS = std::chrono::microseconds(2);
 constexpr int IDLE_WAIT_MS = 10;
 constexpr int LONGEST_IDLE_WAIT_MS = 50;
+// A key test reads the terminal (a system call) at most this often; a wait for input sees input at once.
+// Keys come at the pace of hands, and a program that tests between small pieces of work does not pay a
+// system call for each test.
+constexpr auto INPUT_CHECK_INTERVAL = std::chrono::milliseconds(1);
 // How often the painter looks while the program polls: for output drawn after its last test.
 constexpr auto POLLING_LOOK_INTERVAL = std::chrono::milliseconds(200);
 
@@ -78,7 +82,10 @@ class TerminalFrontEnd final : public FrontEnd {
         {
             const std::lock_guard lock(terminal_lock_);
             refresh();
-            read_input();
+            if (wait || test_started_ - last_input_check_ >= INPUT_CHECK_INTERVAL) {
+                read_input();
+                last_input_check_ = test_started_;
+            }
         }
         if (!wait || !machine().input.empty()) return;
         program_now(Mode::reading);
@@ -258,7 +265,7 @@ class TerminalFrontEnd final : public FrontEnd {
     std::atomic<Clock::rep> last_refresh_ = Clock::now().time_since_epoch().count();
 
     // The program's thread's.
-    Clock::time_point test_started_, last_test_ended_;
+    Clock::time_point test_started_, last_test_ended_, last_input_check_;
     int quiet_tests_ = 0;
     int idle_wait_ms_ = IDLE_WAIT_MS;
     bool screen_changed_ = false;  // a refresh changed the terminal since the last test that found nothing

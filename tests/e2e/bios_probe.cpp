@@ -17,6 +17,8 @@
 //   bios_probe work           rounds of work items of about 50 us, in turns without and with a key test
 //                             after each item; row 1 "work ratio R": the best round with tests over the
 //                             best without; waits for a key
+//   bios_probe scroll N       rows 2-24 numbered, then N times: rows 2-24 scrolled up a line by the BIOS, a
+//                             new numbered row written on row 24, a key test; waits for a key
 //   bios_probe move N         a 20 x 40 box of cells moved one column a step, N steps, with a key test
 //                             at each; row 1 "steps/s S" once done; waits for a key
 // Not on a terminal, it says so and ends with status 3.
@@ -176,22 +178,30 @@ void compute(unsigned iterations) {
     work_sink = value;
 }
 
-// Iterations of compute that take about this long.
+// Iterations of compute that take about this long: the most of a few estimates, since being preempted
+// only makes an estimate smaller.
 unsigned iterations_for(Seconds wanted) {
-    unsigned iterations = 1000;
-    for (;;) {
-        const auto start = Clock::now();
-        compute(iterations);
-        const Seconds took = Clock::now() - start;
-        if (took > wanted / 4) return static_cast<unsigned>(iterations * (wanted / took));
-        iterations *= 2;
+    unsigned most = 0;
+    for (int estimate = 0; estimate < 5; ++estimate) {
+        unsigned iterations = 1000;
+        for (;;) {
+            const auto start = Clock::now();
+            compute(iterations);
+            const Seconds took = Clock::now() - start;
+            if (took > wanted / 4) {
+                most = std::max(most, static_cast<unsigned>(iterations * (wanted / took)));
+                break;
+            }
+            iterations *= 2;
+        }
     }
+    return most;
 }
 
-// The fastest of a few rounds of each kind, the kinds in turns, so that the load of the machine falls on
-// both alike.
+// The fastest of many short rounds of each kind, the kinds in turns, so that the load of the machine falls
+// on both alike and some rounds of each run without being preempted.
 void work_ratio() {
-    constexpr int ROUNDS = 15, ITEMS = 100;
+    constexpr int ROUNDS = 60, ITEMS = 20;
     const unsigned iterations = iterations_for(std::chrono::microseconds(50));
     Seconds best_plain(1e9), best_tested(1e9);
     for (int round = 0; round < ROUNDS; ++round) {
@@ -232,6 +242,29 @@ void move_box(int steps) {
     pc::read_key();
 }
 
+// Row text: "line n" and a few more characters, so that the rows differ all along.
+std::string numbered(int n) {
+    return "line " + std::to_string(n) + " " +
+           std::string(static_cast<size_t>(20 + n % 40), static_cast<char>('a' + n % 26));
+}
+
+void scroll_rows(int times) {
+    for (int row = 2; row < 25; ++row)
+        write_line(row, numbered(row));
+    pc::key_waiting();
+    for (int i = 0; i < times; ++i) {
+        Regs regs;
+        regs.ax = 0x0601;
+        regs.bx = make_word(NORMAL, 0);
+        regs.cx = make_word(2, 0);
+        regs.dx = make_word(24, 79);
+        pc::int86(0x10, regs);
+        write_line(24, numbered(25 + i));
+        pc::key_waiting();
+    }
+    pc::read_key();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +294,8 @@ int main(int argc, char** argv) {
         busy();
     } else if (command == "work") {
         work_ratio();
+    } else if (command == "scroll" && argc >= 3) {
+        scroll_rows(std::atoi(argv[2]));
     } else if (command == "move" && argc >= 3) {
         move_box(std::atoi(argv[2]));
     } else {

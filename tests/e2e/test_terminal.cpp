@@ -439,7 +439,28 @@ TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
     EXPECT_EQ(term.wait_exit(), 0);
 }
 
-// Too small a terminal shows what is needed; back at 80 x 25 the whole screen returns, nothing lost.
+// Rows scrolled up a line reach the terminal as a scroll: each step sends far fewer bytes than the 23 rows
+// of the region, and the screen ends as the program left it.
+TEST(Refresh, ScrolledRowsReachTheTerminalAsAScroll) {
+    constexpr int STEPS = 40;
+    Terminal term(probe({"scroll", std::to_string(STEPS)}));
+    expect_started(term);
+    ASSERT_TRUE(term.wait_for_text("line " + std::to_string(24 + STEPS) + " ")) << term.screen_text();
+    term.settle();
+    const size_t region_bytes = 23 * 30;  // at the least, the text of 23 rows drawn again
+    const size_t per_step = term.output().size() / STEPS;
+    RecordProperty("bytes_per_step", std::to_string(per_step));
+    EXPECT_LT(per_step, region_bytes / 3);
+    for (int row = 2; row < 25; ++row) {
+        const std::string expected = "line " + std::to_string(row + STEPS) + " ";
+        EXPECT_EQ(term.row_text(row).substr(0, expected.size()), expected) << term.screen_text();
+    }
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// Too small a terminal shows what is needed; back at 80 x 25 the whole screen returns, nothing lost. A key
+// typed while the note shows is dropped: the user cannot see what it would do.
 TEST(Resize, TooSmallShowsANoteThenTheScreenReturns) {
     Terminal term(probe({"keys"}));
     expect_started(term);
@@ -450,12 +471,15 @@ TEST(Resize, TooSmallShowsANoteThenTheScreenReturns) {
     ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
     EXPECT_TRUE(term.contains("at least 80 columns and 25 rows")) << term.screen_text();
     EXPECT_FALSE(term.contains("mode 03")) << term.screen_text();
-    term.type("b");           // the program reads on meanwhile
+    term.type("b");
+    term.settle();            // read and dropped meanwhile
     term.emulate("\x1b[2J");  // whatever the terminal did with the old content
     term.resize(25, 80);
     ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
-    EXPECT_TRUE(term.wait_for_text("61 62 ")) << term.screen_text();
+    EXPECT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
     EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
+    term.type("c");
+    EXPECT_TRUE(term.wait_for_text("61 63 ")) << term.screen_text();
     term.type("q");
     EXPECT_EQ(term.wait_exit(), 0);
 }
