@@ -1,13 +1,14 @@
 // The machine itself: power-on state, real-mode memory, I/O ports, maskable interrupts, the interrupt
 // dispatch and program termination.
-#include <algorithm>
-#include <atomic>
-
 #include "machine.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace pc {
 namespace {
@@ -92,13 +93,23 @@ Crtc* crtc_of(uint16_t port) {
 
 }  // namespace
 
+Memory::Memory() {
+    void* mapped = mmap(nullptr, BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    bytes_ = static_cast<uint8_t*>(mapped);
+}
+
+Memory::~Memory() {
+    munmap(bytes_, BYTES);
+}
+
 Machine& machine() {
     if (!current) power_on(Config{});
     return *current;
 }
 
-// A machine powered on again keeps its place in memory: rebuilt where it stands, without allocating and
-// first touching a megabyte again (tests and fuzz runs power on thousands of machines).
+// A machine powered on again is rebuilt where it stands, its memory mapped afresh: only the pages written
+// are ever touched (tests and fuzz runs power on thousands of machines).
 Machine& power_on(const Config& config) {
     if (current) {
         std::destroy_at(current.get());

@@ -68,6 +68,22 @@ struct InputEvent {
     uint16_t buttons = 0;
 };
 
+// Real-mode memory, all zero at power-on: an anonymous mapping, whose pages read as zeros until first
+// written, so that powering on costs no pass over the whole megabyte.
+class Memory {
+  public:
+    Memory();
+    ~Memory();
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+    uint8_t& operator[](uint32_t address) { return bytes_[address]; }
+    const uint8_t& operator[](uint32_t address) const { return bytes_[address]; }
+
+  private:
+    static constexpr size_t BYTES = MEMORY_SIZE + 1;
+    uint8_t* bytes_;
+};
+
 // What shows the machine. The core calls it; it never calls the library.
 struct FrontEnd {
     virtual ~FrontEnd() = default;
@@ -90,7 +106,7 @@ struct Machine {
     Config config;
     // Video memory is stored with relaxed atomic stores: the terminal's painter thread may read it while
     // the program writes. Everything else here belongs to the program's thread alone.
-    std::array<uint8_t, MEMORY_SIZE + 1> memory = {};
+    Memory memory;
     uint32_t shown_start = 0;  // linear address of the page the video mode displays
     // Rows of that page stored to since the front end last looked (bit n: row n).
     uint32_t damaged_rows = EVERY_ROW;
