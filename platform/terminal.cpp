@@ -37,9 +37,10 @@ constexpr auto REFRESH_INTERVAL = std::chrono::milliseconds(1000) / 30;
 constexpr int ESCAPE_DELAY_MS = 25;
 // A key test or mouse status read that finds nothing answers at once. Only a program that is polling with
 // nothing else to do is made to wait for input, so that it leaves the processor nearly idle: one whose last
-// few tests in a row found nothing, with no other call of the machine, no change to the screen and next to
-// no time between them. It then waits this long, twice as long at each further such test, up to the
-// longest wait. Input ends a wait at once, so the waits cost no time to answer a key.
+// few tests in a row found nothing, with no change to the machine or the screen and next to no time between
+// them: no more than a test itself takes (a slower build, a sanitizer, slows both alike), or the least
+// time between tests that counts as work. It then waits this long, twice as long at each further such test,
+// up to the longest wait. Input ends a wait at once, so the waits cost no time to answer a key.
 constexpr int QUIET_TESTS_BEFORE_WAITING = 8;
 constexpr auto WORK_BETWEEN_TESTS = std::chrono::microseconds(2);
 constexpr int IDLE_WAIT_MS = 10;
@@ -102,7 +103,9 @@ class TerminalFrontEnd final : public FrontEnd {
         Machine& m = machine();
         // Waking from a wait slows the first steps after it, so the time up to the first test after a wait
         // says nothing.
-        const bool long_gap = !just_waited_ && test_started_ - last_test_ended_ > WORK_BETWEEN_TESTS;
+        const Clock::duration test_took = Clock::now() - test_started_;
+        const bool long_gap = !just_waited_ && test_started_ - last_test_ended_ >
+                                                   std::max<Clock::duration>(WORK_BETWEEN_TESTS, test_took);
         const bool worked = m.worked || screen_changed_ || long_gap;
         m.worked = screen_changed_ = just_waited_ = false;
         if (worked) {
