@@ -39,9 +39,12 @@ REASONS = {
                   "44% of the program's time in the kernel (pty writes, task switches), 53% in ncurses, terminfo "
                   "and the C library functions they call (cursor addressing through tparm: vfprintf, strlen, "
                   "strcmp, tfind; wadd_wchnstr, wnoutrefresh, wcwidth), 4% in the library itself; locks under 0.5%.",
-    "latency": "the time of a key goes mostly to ncurses' doupdate and to Display::draw_rows reading the changed rows; "
-               "the viewer also reloads and redraws its whole page on every vertical key (each line sought "
-               "through the index file and copied), where less scrolls the terminal.",
+    "latency": "a perf profile of 1,500 Down keys in the viewer on a 60,000-line log (2026-12-13, bench/NOTES.md): "
+               "47% of the program's time in its own code, most of it the screen layer's retrace wait and cursor "
+               "programming on the emulated hardware (pokew, inb, outb, cli, outw, scr_video_fill); 35% in the "
+               "kernel, mostly the file reads of the page the viewer loads again at every vertical key (each line "
+               "sought through the index and read anew); ncurses and terminfo 4%. less scrolls the terminal and "
+               "reads nothing again.",
     "first_screen": "before the first page the virtual PC powers on its 1.1 MB memory image and the terminal "
                     "machine starts ncurses with its colour pairs and key sequences, and a painter thread; less "
                     "starts with far less.",
