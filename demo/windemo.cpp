@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int16_t MONOCHROME_MODE = 7;
 constexpr char BACKGROUND[] = "The quick brown fox jumped over the lazy dog's back.";
 
 constexpr std::array<const char*, 11> SAMPLE_TEXT = {
@@ -77,47 +76,47 @@ void demo_text(Window* window, int16_t offset) {
 }
 
 int windemo_main(int, char**) {
-    // 1.
-    monochrome = scr_video_mode() == MONOCHROME_MODE;
-    // 2.
+    // Colour or monochrome attributes, by the video mode.
+    monochrome = scr_video_mode() == SCR_MONOCHROME_MODE;
+    // Direct output on a clear screen.
     scr_direct_mode();
     scr_clear();
-    // 3.
+    // The background text on rows 1 to 24.
     for (int16_t row = 1; row <= 24; row++)
         scr_puts_at(row, 0, BACKGROUND);
-    // 4.
+    // The instruction window, which stays open to the end.
     Window* instruction = open_window(INSTRUCTION);
     win_puts(instruction, "     Press any key for next step.");
-    // 5.
+    // The first text window.
     Window* first_text = open_window(FIRST_TEXT);
     win_title(first_text, "QOR-WIN", JUST_CENTRE);
     demo_text(first_text, 0);
-    // 6.
+    // The second text window, over the first.
     Window* second_text = open_window(SECOND_TEXT);
     win_title(second_text, "QOR-WIN", JUST_CENTRE);
     demo_text(second_text, 0);
-    // 7.
+    // A window overlapping the second, with a title and a footer.
     Window* overlap = open_window(OVERLAP);
     win_title(overlap, "TOP/RIGHT", JUST_RIGHT);
     win_footer(overlap, "Bottom/left", JUST_LEFT);
     win_puts(overlap, "This window overlaps the first");
     wait_for_key();
-    // 8.
+    // The overlapping window moved, then closed.
     win_move(overlap, 20, 6);
     wait_for_key();
     win_close(overlap);
-    // 9.
+    // The second window's text shifted sideways, from 5 columns right to 9 left, two columns a key.
     for (int16_t offset = 5; offset > -10; offset = static_cast<int16_t>(offset - 2)) {
         win_clear(second_text);
         demo_text(second_text, offset);
         wait_for_key();
     }
-    // 10.
+    // A window without border.
     Window* borderless = open_window(BORDERLESS);
     demo_text(borderless, 0);
     wait_for_key();
     win_close(borderless);
-    // 11.
+    // A columned window filled cell by cell, the last text cut at its cell.
     Window* columned = open_window(COLUMNED);
     win_title(columned, "Columned Display", JUST_CENTRE);
     char cell[2] = {'A', '\0'};
@@ -127,13 +126,14 @@ int windemo_main(int, char**) {
     }
     win_put_cell(columned, "Too long for column");
     wait_for_key();
-    // 12.
+    // The windows closed, topmost first.
     win_close(columned);
     win_close(second_text);
     win_close(first_text);
     win_close(instruction);
-    // 13. Without the file the viewer shows nothing, and the program still ends well.
+    // The documentation in the viewer. Without the file the viewer shows nothing, and the program still ends
+    // well.
     view_file("qor_win.doc", 0, 0, 25, 80, 0x07, 0x0F, 1, "QOR_WIN Documentation");
-    // 14. The screen is not cleared.
+    // The screen is not cleared.
     return 0;
 }

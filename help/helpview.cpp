@@ -18,10 +18,7 @@ constexpr int EXIT_FAILURE_CODE = 77;
 
 constexpr char FORM_FEED = '\f';
 constexpr int16_t KEY_Q = 'Q';
-// menu_add's result when the menu could not open its next page.
-constexpr int16_t MENU_FAILED = -1;
 
-constexpr int16_t MONO_MODE = 7;
 constexpr int16_t NOTICE_TEXT = 0x87, NOTICE_FRAME = 0x0F;
 
 struct Colours {
@@ -121,8 +118,8 @@ int16_t help_read_line() {
 }
 
 int helpview_main(int argc, char** argv) {
-    const Colours colours =
-        scr_video_mode() == MONO_MODE ? Colours{0x07, 0x0F, 0x07, 0x0F} : Colours{0x50, 0x5F, 0x30, 0x3F};
+    const Colours colours = scr_video_mode() == SCR_MONOCHROME_MODE ? Colours{0x07, 0x0F, 0x07, 0x0F}
+                                                                    : Colours{0x50, 0x5F, 0x30, 0x3F};
 
     scr_direct_mode();
     for (int i = 1; i < argc; ++i) {

@@ -15,11 +15,6 @@ int16_t quit_from = 0, quit_to = 0, next_from = 0, next_to = 0, prev_from = 0, p
 
 namespace {
 
-constexpr int16_t STATUS_WIDTH = 80;
-
-// The selection ended without a key: a page could not be opened.
-constexpr int16_t MENU_FAILED = -1;
-
 // Copies screen cells into buf with the mouse pointer out of the way.
 void take_cells(int16_t row, int16_t col, uint16_t* buf, int16_t rows, int16_t cols) {
     mouse_hide();
@@ -27,8 +22,8 @@ void take_cells(int16_t row, int16_t col, uint16_t* buf, int16_t rows, int16_t c
     mouse_show();
 }
 
-void take_page_image(const OuterRect& outer) {
-    take_cells(outer.row, outer.col, area_cells, outer.height, outer.width);
+void take_page_image(const WinRect& outer) {
+    take_cells(outer.top, outer.left, area_cells, outer.height, outer.width);
 }
 
 void release_buffers() {
@@ -39,12 +34,6 @@ void release_buffers() {
 }
 
 }  // namespace
-
-OuterRect menu_outer(const Window* w) {
-    if (w->style == -1) return {w->top, w->left, w->height, w->width};
-    return {static_cast<int16_t>(w->top - 1), static_cast<int16_t>(w->left - 1),
-            static_cast<int16_t>(w->height + 2), static_cast<int16_t>(w->width + 2)};
-}
 
 int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
                   int16_t frame_attr, int16_t style, int16_t col_width, const char* title, const char* footer,
@@ -57,12 +46,12 @@ int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16
 
     // A request narrower than one column cell gets a window of exactly one cell, wider than asked: the
     // page images then need room for that cell and its frame.
-    const int one_cell = col_width + (style == -1 ? 0 : 2);
+    const int one_cell = win_outer_of({0, 0, 1, col_width}, style).width;
     const int image_cells = std::max<int>(height, 0) * std::max<int>({width, one_cell, 0});
     area_cells = static_cast<uint16_t*>(calloc(image_cells, sizeof(uint16_t)));
     if (!area_cells) return 1;
 
-    status_cells = static_cast<uint16_t*>(calloc(STATUS_WIDTH, sizeof(uint16_t)));
+    status_cells = static_cast<uint16_t*>(calloc(SCR_COLUMNS, sizeof(uint16_t)));
     if (!status_cells) {
         release_buffers();
         return 1;
@@ -75,7 +64,7 @@ int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16
         return 1;
     }
 
-    take_cells(static_cast<int16_t>(row + height), 0, status_cells, 1, STATUS_WIDTH);
+    take_cells(static_cast<int16_t>(row + height), 0, status_cells, 1, SCR_COLUMNS);
 
     cursor_row = first_page->window->top;
     cursor_col = first_page->window->left;
@@ -104,13 +93,13 @@ MenuPage* menu_new_page(int16_t row, int16_t col, int16_t height, int16_t width,
 
 int16_t menu_add(const char* item, char* choice) {
     Window* w = current_page->window;
-    const OuterRect outer = menu_outer(w);
+    const WinRect outer = win_outer(w);
     int16_t key;
 
     if (item) {
         if (page_full == 1) {
             MenuPage* page =
-                menu_new_page(outer.row, outer.col, outer.height, outer.width,
+                menu_new_page(outer.top, outer.left, outer.height, outer.width,
                               static_cast<int16_t>(w->text_attr), static_cast<int16_t>(w->frame_attr),
                               w->style, static_cast<int16_t>(w->pitch - 1), w->title, w->footer);
             if (!page) {
@@ -144,7 +133,7 @@ int16_t menu_add(const char* item, char* choice) {
 }
 
 int16_t menu_close(int16_t key) {
-    const OuterRect outer = menu_outer(first_page->window);
+    const WinRect outer = win_outer(first_page->window);
 
     MenuPage* page = first_page;
     while (page->next)
@@ -152,8 +141,7 @@ int16_t menu_close(int16_t key) {
     while (page != first_page) {
         MenuPage* prev = page->prev;
         prev->next = nullptr;
-        free(page->window->under);
-        free(page->window);
+        win_discard(page->window);
         free(page);
         page = prev;
     }
@@ -161,15 +149,10 @@ int16_t menu_close(int16_t key) {
     free(first_page);
     first_page = nullptr;
 
-    free(area_cells);
-    area_cells = nullptr;
-
     mouse_hide();
-    scr_put_rect_at(static_cast<int16_t>(outer.row + outer.height), 0, status_cells, 1, STATUS_WIDTH);
+    scr_put_rect_at(static_cast<int16_t>(outer.top + outer.height), 0, status_cells, 1, SCR_COLUMNS);
     mouse_show();
-
-    free(status_cells);
-    status_cells = nullptr;
+    release_buffers();
 
     mouse_init();
     return key;

@@ -24,6 +24,9 @@ extern uint16_t* status_cells;
 extern int16_t page_full, selectable, cursor_row, cursor_col, place_pointer;
 extern int16_t quit_from, quit_to, next_from, next_to, prev_from, prev_to;
 
+/* menu_add's result when the menu could not open its next page: nothing was chosen. */
+enum { MENU_FAILED = -1 };
+
 int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
                   int16_t frame_attr, int16_t style, int16_t col_width, const char* title, const char* footer,
                   int16_t selectable);

@@ -1,5 +1,5 @@
-// The menu's own routines behind menu_open and menu_add, declared here so that tests can drive them one
-// at a time.
+// The menu's own routines behind menu_open and menu_add, shared by its pages (menu.cpp) and its selection
+// loop (select.cpp).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,6 @@
 
 // PgDn as the menu hands it on: the negative of its scan code.
 constexpr int16_t KEY_PAGE_DOWN = -SCAN_PGDN;
-
-// The outer rectangle of a window: its interior plus the frame, when it has one.
-struct OuterRect {
-    int16_t row, col, height, width;
-};
-OuterRect menu_outer(const Window* w);
 
 // Opens one page over whatever is on the screen and makes it the current page; null when it cannot.
 MenuPage* menu_new_page(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,

@@ -17,7 +17,6 @@ constexpr int16_t KEY_UP = -SCAN_UP, KEY_DOWN = -SCAN_DOWN, KEY_LEFT = -SCAN_LEF
 constexpr int16_t KEY_PAGE_UP = -SCAN_PGUP;
 constexpr int16_t KEY_Q = 'Q', KEY_LOWER_Q = 'q';
 
-constexpr int16_t SCREEN_COLUMNS = 80;
 constexpr int16_t BLANK = ' ';
 
 // The pointer shows the character of its cell, black on bright white.
@@ -112,6 +111,80 @@ void pick_at_pointer(const Window* w, char* choice) {
     mouse_init();
 }
 
+// The row below the page's outer rectangle.
+int16_t status_row(const Window* w) {
+    const WinRect outer = win_outer(w);
+    return static_cast<int16_t>(outer.top + outer.height);
+}
+
+// The next key, or a selectable menu's mouse command when no key waits. Without a mouse driver the cell
+// under the cursor is read into choice and highlighted on every pass, and takes its own attribute back
+// when an extended key begins; an extended key comes back as the negative of its scan code.
+int16_t next_command(const Window* w, int16_t srow, int16_t start, char* choice, int16_t a, int16_t hl) {
+    int16_t k = menu_poll_key();
+    if (k == NO_KEY && selectable && mouse_present()) k = menu_mouse_command(srow, start);
+    if (!mouse_present()) {
+        scr_gets_at(cursor_row, cursor_col, choice, static_cast<int16_t>(w->pitch - 1));
+        scr_puts_at_attr(cursor_row, cursor_col, choice, hl);
+    }
+    if (k == 0) {
+        if (!mouse_present()) scr_puts_at_attr(cursor_row, cursor_col, choice, a);
+        k = static_cast<int16_t>(-menu_poll_key());
+    }
+    return k;
+}
+
+// An arrow key moves the cursor one row or one column cell, round to the other end of the page, and the
+// pointer after it. Returns whether the key was an arrow key.
+bool move_cursor(const Window* w, int16_t key) {
+    switch (key) {
+        case KEY_UP:
+            if (--cursor_row < w->top) cursor_row = static_cast<int16_t>(w->top + w->height - 1);
+            break;
+        case KEY_DOWN:
+            if (++cursor_row >= w->top + w->height) cursor_row = w->top;
+            break;
+        case KEY_RIGHT:
+            if (w->left + w->width <= cursor_col + w->pitch)
+                cursor_col = w->left;
+            else
+                cursor_col = static_cast<int16_t>(cursor_col + w->pitch);
+            break;
+        case KEY_LEFT:
+            cursor_col = static_cast<int16_t>(cursor_col - w->pitch);
+            if (cursor_col < w->left) cursor_col = static_cast<int16_t>(w->left + w->width - w->pitch + 1);
+            break;
+        default:
+            return false;
+    }
+    menu_mouse_follow();
+    return true;
+}
+
+// PgUp shows the previous page (none before the first), PgDn the next one when there is one; the status
+// line follows. Returns whether the key turned the page: PgDn on the last page ends the selection.
+bool turn_page(Window*& w, int16_t key, int16_t srow, int16_t& start) {
+    if (key == KEY_PAGE_UP)
+        w = menu_prev_page(w);
+    else if (key == KEY_PAGE_DOWN && current_page->next)
+        w = menu_next_page(w);
+    else
+        return false;
+    start = menu_status(w, srow);
+    return true;
+}
+
+// Enter picks the cell under the pointer, when there is a mouse driver; Q quits with nothing chosen. Any
+// other key ends the selection as it is.
+void end_selection(const Window* w, int16_t key, char* choice) {
+    if (key == KEY_ENTER) {
+        pick_at_pointer(w, choice);
+    } else if (key == KEY_Q || key == KEY_LOWER_Q) {
+        choice[0] = '\0';
+        mouse_init();
+    }
+}
+
 }  // namespace
 
 int16_t menu_poll_key() {
@@ -132,13 +205,13 @@ int16_t menu_status(Window* w, int16_t srow) {
         build_pick_text(s);
     }
 
-    int16_t x = menu_outer(w).col;
-    scr_put_rect_at(srow, 0, status_cells, 1, SCREEN_COLUMNS);
+    int16_t x = win_outer(w).left;
+    scr_put_rect_at(srow, 0, status_cells, 1, SCR_COLUMNS);
     scr_repc_at(srow, x, BLANK, w->width);
 
     const int16_t n = s.length();
     if (n < w->width) x = static_cast<int16_t>(x + (w->width - n) / 2);
-    if (x + n > SCREEN_COLUMNS) x = static_cast<int16_t>(SCREEN_COLUMNS - n);
+    if (x + n > SCR_COLUMNS) x = static_cast<int16_t>(SCR_COLUMNS - n);
 
     if (mouse_present()) {
         mouse_limit(w->top, w->left, srow, static_cast<int16_t>(std::max(w->left + w->width, x + n - 1)));
@@ -173,85 +246,28 @@ void menu_mouse_follow() {
 
 int16_t menu_select(char* choice) {
     Window* w = current_page->window;
-    const int16_t a = static_cast<int16_t>(w->text_attr);
+    const auto a = static_cast<int16_t>(w->text_attr);
     const int16_t hl = highlight_attr(a);
 
     ScreenState saved;
     scr_save_state(&saved);
     scr_cursor_off();
 
-    const OuterRect outer = menu_outer(w);
-    const int16_t srow = static_cast<int16_t>(outer.row + outer.height);
-
+    const int16_t srow = status_row(w);
     int16_t start = menu_status(w, srow);
     place_pointer = 0;
 
-    int16_t k = NO_KEY;
-    for (bool running = true; running;) {
-        k = menu_poll_key();
-        if (k == NO_KEY && selectable && mouse_present()) k = menu_mouse_command(srow, start);
-        if (!mouse_present()) {
-            scr_gets_at(cursor_row, cursor_col, choice, static_cast<int16_t>(w->pitch - 1));
-            scr_puts_at_attr(cursor_row, cursor_col, choice, hl);
-        }
-        if (k == 0) {
-            if (!mouse_present()) scr_puts_at_attr(cursor_row, cursor_col, choice, a);
-            k = static_cast<int16_t>(-menu_poll_key());
-        }
-
-        switch (k) {
-            case NO_KEY:
-                break;
-            case KEY_UP:
-                if (--cursor_row < w->top) cursor_row = static_cast<int16_t>(w->top + w->height - 1);
-                menu_mouse_follow();
-                break;
-            case KEY_DOWN:
-                if (++cursor_row >= w->top + w->height) cursor_row = w->top;
-                menu_mouse_follow();
-                break;
-            case KEY_RIGHT:
-                if (w->left + w->width <= cursor_col + w->pitch)
-                    cursor_col = w->left;
-                else
-                    cursor_col = static_cast<int16_t>(cursor_col + w->pitch);
-                menu_mouse_follow();
-                break;
-            case KEY_LEFT:
-                cursor_col = static_cast<int16_t>(cursor_col - w->pitch);
-                if (cursor_col < w->left)
-                    cursor_col = static_cast<int16_t>(w->left + w->width - w->pitch + 1);
-                menu_mouse_follow();
-                break;
-            case KEY_PAGE_UP:
-                w = menu_prev_page(w);
-                start = menu_status(w, srow);
-                break;
-            case KEY_PAGE_DOWN:
-                if (!current_page->next) {
-                    running = false;
-                    break;
-                }
-                w = menu_next_page(w);
-                start = menu_status(w, srow);
-                break;
-            case KEY_ENTER:
-                pick_at_pointer(w, choice);
-                running = false;
-                break;
-            case KEY_Q:
-            case KEY_LOWER_Q:
-                choice[0] = '\0';
-                mouse_init();
-                running = false;
-                break;
-            default:
-                running = false;
-                break;
-        }
+    int16_t k;
+    for (;;) {
+        k = next_command(w, srow, start, choice, a, hl);
+        if (k == NO_KEY) continue;
+        if (move_cursor(w, k)) continue;
+        if (turn_page(w, k, srow, start)) continue;
+        break;
     }
+    end_selection(w, k, choice);
 
-    if (choice[0] != '\0') trim_trailing_space(choice);
+    trim_trailing_space(choice);
     scr_restore_state(&saved);
     return k;
 }

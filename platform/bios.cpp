@@ -101,7 +101,8 @@ void get_video_mode(Regs& regs) {
 void ega_information(Regs& regs) {
     const Config& config = machine().config;
     if (lo(regs.bx) != 0x10 || config.ega_memory < 0) return;
-    regs.bx = make_word(config.video_mode == 7 ? 1 : 0, static_cast<uint8_t>(config.ega_memory));
+    regs.bx =
+        make_word(config.video_mode == MONOCHROME_MODE ? 1 : 0, static_cast<uint8_t>(config.ega_memory));
     regs.cx = make_word(0x00, 0x09);
 }
 

@@ -134,7 +134,7 @@ Machine& power_on(const Config& config) {
         crtc->regs[14] = hi(cursor);
         crtc->regs[15] = lo(cursor);
     }
-    if (config.video_mode == 7) {
+    if (config.video_mode == MONOCHROME_MODE) {
         m.cursor_start = 0x0B;
         m.cursor_end = 0x0C;
     }
@@ -143,12 +143,12 @@ Machine& power_on(const Config& config) {
 }
 
 uint16_t displayed_seg() {
-    return machine().config.video_mode == 7 ? MONO_SEG : COLOUR_SEG;
+    return machine().config.video_mode == MONOCHROME_MODE ? MONO_SEG : COLOUR_SEG;
 }
 
 Crtc& displayed_crtc() {
     Machine& m = machine();
-    return m.config.video_mode == 7 ? m.mono_crtc : m.colour_crtc;
+    return m.config.video_mode == MONOCHROME_MODE ? m.mono_crtc : m.colour_crtc;
 }
 
 uint8_t mode_columns() {
@@ -185,14 +185,11 @@ void int86(uint8_t vector, Regs& regs) {
 }
 
 void cli() {
-    Machine& m = machine();
-    ++m.interrupts_disabled;
-    m.interrupts_enabled = false;
+    ++machine().interrupts_disabled;
 }
 
-void sti() {
-    machine().interrupts_enabled = true;
-}
+// Nothing on this machine interrupts the program, so enabling interrupts again changes nothing.
+void sti() {}
 
 // ---- Ports ----------------------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // Inside the virtual PC: the machine's state, shared by the core (BIOS, ports, mouse driver, console) and
-// the front end that shows it (the terminal, or nothing when headless). Nothing outside platform/ includes
-// this header.
+// the front end that shows it (the terminal, or nothing when headless). Not part of the library's
+// interface: only platform/ and the platform's own tests include it.
 #pragma once
 
 #include <array>
@@ -120,7 +120,6 @@ struct Machine {
     std::deque<InputEvent> input;
     std::array<std::array<unsigned, 256>, INTERRUPTS.size()> calls = {};  // by vector, then function
     unsigned interrupts_disabled = 0;
-    bool interrupts_enabled = true;
     unsigned empty_polls = 0;  // key tests and mouse status reads in a row with nothing queued
     std::function<void()> key_read_hook;
     std::unique_ptr<FrontEnd> front_end;  // null when headless

@@ -18,9 +18,14 @@ enum class Mouse { none, iret_stub, refusing, driver };
 // none: vector 0000:0000; iret_stub: vector points at a CFh byte;
 // refusing: a driver whose reset answers AX other than FFFFh; driver: a working driver
 
+// The video modes of the two adapters: 80x25 colour text and monochrome text.
+constexpr uint8_t COLOUR_MODE = 3;
+constexpr uint8_t MONOCHROME_MODE = 7;
+
 struct Config {
-    uint8_t video_mode = 3;  // what INT 10h 0Fh reports: 3 colour 80x25, 7 monochrome, 0 or 1 40-column
-    int ega_memory = 3;      // memory code 0..3 answered by INT 10h 12h/BL=10h; -1: no EGA BIOS answers
+    uint8_t video_mode =
+        COLOUR_MODE;     // what INT 10h 0Fh reports: 3 colour 80x25, 7 monochrome, 0 or 1 40-column
+    int ega_memory = 3;  // memory code 0..3 answered by INT 10h 12h/BL=10h; -1: no EGA BIOS answers
     Mouse mouse = Mouse::none;
     uint16_t mouse_buttons = 2;  // the button count the driver's reset reports
     uint8_t cursor_row = 0;      // the BIOS cursor of page 0 at power-on (the CRT controller's cursor agrees)
@@ -66,23 +71,27 @@ int dos_setmode(FILE* stream, int mode);
 // $TMPDIR, unlinked at once, where the kernel offers no memory file). Null when no file can be made.
 FILE* dos_tmpfile();
 
-// ---- Headless machine: input and inspection for tests ---------------------------------------------------
+// ---- What the machine shows: read by the terminal's display, and by tests ---------------------------------
 
 uint16_t cell(int row, int col);   // attribute << 8 | character at (row, col) of page 0 in the memory the
                                    // video mode displays (B000h for mode 7, else B800h)
 void copy_cells(uint16_t* cells);  // all 25 x 80 cells as cell() gives them, row by row, at one go
 uint16_t shown_cell(int row, int col);  // the same cell as the screen shows it, mouse pointer drawn over it
+// Registers 14 (high) and 15 (low) of the CRT controller of the adapter the video mode displays (3B4h for
+// mode 7, else 3D4h), as last written, by the BIOS or directly.
+uint16_t crtc_cursor();
+bool cursor_hidden();    // the cursor type hides the cursor
+bool pointer_visible();  // the driver's pointer is shown
+
+// ---- Inspection and input for tests ---------------------------------------------------------------------
+
 uint8_t peekb(uint16_t seg, uint16_t off);
 uint16_t peekw(uint16_t seg, uint16_t off);
 void pokew(uint16_t seg, uint16_t off, uint16_t value);
 int bios_row();  // the BIOS's record of the page-0 cursor
 int bios_col();
-uint16_t
-crtc_cursor();  // registers 14 (high) and 15 (low) of the CRT controller of the adapter the video
-                // mode displays (3B4h for mode 7, else 3D4h), as last written, by the BIOS or directly
 uint8_t cursor_start();  // CH and CL of the last INT 10h 01h; at power-on 06h/07h, in mode 7 0Bh/0Ch
 uint8_t cursor_end();
-bool cursor_hidden();                                 // the cursor type hides the cursor
 unsigned calls(uint8_t interrupt, uint8_t function);  // calls since start: calls(0x10, 0x09) counts INT 10h
                                                       // AH=09h; calls(0x33, 0x03) INT 33h AX=0003h
 unsigned interrupts_disabled();                       // times maskable interrupts were disabled since start
@@ -90,7 +99,6 @@ void key(uint8_t code);                               // queue a plain key
 void extended_key(uint8_t scan);                      // queue an extended key: 0, then scan
 void mouse_event(int x, int y, uint16_t buttons);  // queue: pointer to pixel (x, y) with these buttons down
                                                    // (bit 0 left, 1 right, 2 middle)
-bool pointer_visible();                            // the driver's pointer is shown
 int mouse_x();                                     // the driver's pointer position, pixels
 int mouse_y();
 std::string screen_text();  // the 25 rows as UTF-8 text: each row its 80 glyphs (code page 437), trailing

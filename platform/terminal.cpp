@@ -325,7 +325,7 @@ void start_terminal(int failure_code) {
 
     const bool colour = !no_color_requested() && term::colours_usable();
     Config config;
-    config.video_mode = colour ? 3 : 7;
+    config.video_mode = colour ? COLOUR_MODE : MONOCHROME_MODE;
     config.mouse = term::terminal_reports_mouse() ? Mouse::driver : Mouse::none;
     Machine& m = power_on(config);
     auto front_end = std::make_unique<TerminalFrontEnd>(colour);

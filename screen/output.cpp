@@ -9,10 +9,10 @@ namespace {
 constexpr uint8_t BLANK = 0x20;
 constexpr uint8_t SCROLL_UP = 0x06;
 constexpr uint8_t SCROLL_DOWN = 0x07;
-constexpr uint16_t SCREEN_CELLS = 25 * 80;
+constexpr uint16_t SCREEN_CELLS = SCR_ROWS * SCR_COLUMNS;
 // Strings and read-backs of any length pass to and from video memory through a buffer of this many cells:
 // the screen layer takes nothing from the heap.
-constexpr size_t PIECE_CELLS = 80;
+constexpr size_t PIECE_CELLS = SCR_COLUMNS;
 
 uint16_t make_cell(uint8_t ch, uint8_t attr) {
     return pc::make_word(attr, ch);

@@ -16,11 +16,10 @@ uint8_t scr_scroll_fill = 0;
 
 namespace {
 
-constexpr int16_t MONOCHROME_TEXT_MODE = 7;
 constexpr uint8_t NO_EGA_ANSWER = 0x10;
 
 bool monochrome_mode() {
-    return scr_video_mode() == MONOCHROME_TEXT_MODE;
+    return scr_video_mode() == SCR_MONOCHROME_MODE;
 }
 
 // The cursor shape of the adapter the current video mode drives, stored but not applied.

@@ -8,6 +8,9 @@
 extern "C" {
 #endif
 
+/* The text screen, and the video mode (scr_video_mode) of the monochrome adapter. */
+enum { SCR_ROWS = 25, SCR_COLUMNS = 80, SCR_MONOCHROME_MODE = 7 };
+
 /* scr_flags bits */
 enum { SCR_DIRECT = 0x01, SCR_CURSOR_VISIBLE = 0x02, SCR_SNOW_WAIT = 0x04 };
 

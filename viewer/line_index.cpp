@@ -16,9 +16,6 @@ namespace {
 // One read takes at most this many bytes; a longer physical line becomes several lines.
 constexpr int16_t PIECE_BYTES = 255;
 constexpr int16_t TAB_STOP = 4;
-// Line 65535 never exists: a longer file is viewed up to line 65534 and treated as ending there, so that
-// line numbers never wrap around.
-constexpr uint16_t LINE_LIMIT = 65535;
 constexpr int16_t CTRL_Z = 0x1A;
 // A piece of tabs grows fourfold when expanded: 255 tabs become 1020 spaces and the NUL.
 char line_buffer[PIECE_BYTES * TAB_STOP + 1];
@@ -166,9 +163,10 @@ long find_lines(FILE* stream, uint16_t line) {
         offset += static_cast<long>(piece);
         queue_record(offset);
         found++;
-        if ((pending_records == BATCH_RECORDS || found == line || found == LINE_LIMIT) && !commit_records())
+        if ((pending_records == BATCH_RECORDS || found == line || found == VIEW_LINE_LIMIT) &&
+            !commit_records())
             return -1;
-        if (found == LINE_LIMIT) break;
+        if (found == VIEW_LINE_LIMIT) break;
     }
     // The end counts only once every line before it is recorded.
     if (pending_records != 0 && !commit_records()) return -1;
@@ -178,7 +176,7 @@ long find_lines(FILE* stream, uint16_t line) {
 }  // namespace
 
 int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
-    // 1. Begin the index: records 0 and 1 both hold the start of the file.
+    // Begin the index: records 0 and 1 both hold the start of the file.
     if (view_indexed == 0) {
         const long start = ftell(stream);
         uint8_t bytes[8];
@@ -189,35 +187,39 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
     }
     if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
     if (line <= view_indexed) {
-        // 2. The line's start is known.
+        // The line's start is known: go there.
         if (!seek_line(stream, line)) return line_lost(slot);
     } else {
-        // 3. Extend the index from the last line recorded up to the line asked for. `found` counts the
+        // Extend the index from the last line recorded up to the line asked for. `found` counts the
         // lines whose start is known, recorded or queued; view_indexed counts only those recorded.
         if (!seek_line(stream, view_indexed)) return line_lost(slot);
         const long next = find_lines(stream, line);
         if (next < 0) return line_lost(slot);
-        if (view_indexed < line || view_indexed == LINE_LIMIT) return end_of_file(slot);
+        if (view_indexed < line || view_indexed == VIEW_LINE_LIMIT) return end_of_file(slot);
         if (fseek(stream, next, SEEK_SET) != 0) return line_lost(slot);
     }
-    // 4.
+    // Only indexing was asked for.
     if (slot < 0) return 0;
-    // 5.
+    // Read the line, cut its line end, expand its tabs and keep a copy in the slot.
     const int16_t count = read_piece(stream);
     if (ends_file(count)) return end_of_file(slot);
-    // 6. and 7.
     trim_piece(count);
     expand_tabs(line_buffer, TAB_STOP);
-    // 8. Without memory for the copy the slot stays empty and the row is drawn blank.
+    // Without memory for the copy the slot stays empty and the row is drawn blank.
     empty_slot(slot);
     view_slots[slot] = strdup(line_buffer);
     return 0;
 }
 
+void view_empty_slots(int16_t count) {
+    for (int16_t i = 0; i < count; i++)
+        empty_slot(i);
+}
+
 void view_page(FILE* stream, int16_t count, uint16_t first) {
     for (int16_t i = 0; i < count; i++) {
         const uint32_t line = first + static_cast<uint32_t>(i);
-        if (line < LINE_LIMIT)
+        if (line < VIEW_LINE_LIMIT)
             view_line(stream, static_cast<uint16_t>(line), i);
         else
             empty_slot(i);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "keycodes.h"
 #include "pc.h"
@@ -14,7 +15,6 @@ namespace {
 
 // A page has at most as many rows as there are slots.
 constexpr int16_t MAX_PAGE_ROWS = 25;
-constexpr uint16_t TO_THE_END = 65535;
 
 // "To view:(↑ ↓ → ← PgUp PgDn Home Ctrl→ Ctrl←) F10=done", the arrows being code page 437 bytes.
 constexpr char LONG_FOOTER[] = "To view:(\x18 \x19 \x1A \x1B PgUp PgDn Home Ctrl\x1A Ctrl\x1B) F10=done";
@@ -43,7 +43,7 @@ int16_t shifted(int16_t offset, int32_t by) {
 
 // Down and PgDn stop at the last line number instead of wrapping around to line 0.
 uint16_t lines_down(uint16_t first, int16_t count) {
-    return static_cast<uint16_t>(std::min<uint32_t>(first + static_cast<uint32_t>(count), TO_THE_END));
+    return static_cast<uint16_t>(std::min<uint32_t>(first + static_cast<uint32_t>(count), VIEW_LINE_LIMIT));
 }
 
 // Once the end is known, the page shows no row past it; a file shorter than the page is never clamped.
@@ -84,6 +84,65 @@ int16_t moved_sideways(uint8_t scan, int16_t offset, int16_t count, int16_t page
     }
 }
 
+// Up, PgUp, Down, PgDn, Ctrl-End and Ctrl-Home move through the file: the new first line, after which the
+// page is loaded again. Nothing for any other key, and for Up on line 1.
+std::optional<uint16_t> moved_through_file(FILE* stream, uint8_t scan, uint16_t first, int16_t count) {
+    switch (scan) {
+        case SCAN_UP:
+            if (first > 1) return static_cast<uint16_t>(first - 1);
+            return std::nullopt;
+        case SCAN_PGUP:
+            return static_cast<uint16_t>(std::max<int32_t>(first - count, 1));
+        case SCAN_DOWN:
+            return clamped(lines_down(first, 1), count);
+        case SCAN_PGDN:
+            return clamped(lines_down(first, count), count);
+        case SCAN_CTRL_END:
+            if (view_end_line == 0) view_line(stream, VIEW_LINE_LIMIT, -1);
+            // A page down from line -1, whose step to 0 lands on the end less a page, ends on the last line.
+            // The end stays unknown only when the index could not be written: the page stays.
+            if (view_end_line == 0) return first;
+            return clamped(static_cast<uint16_t>(view_end_line - 1), count);
+        case SCAN_CTRL_HOME:
+            return 1;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A fresh index for the stream from its start; the previous viewing freed its copies.
+void start_index(FILE* stream) {
+    rewind(stream);
+    std::fill(std::begin(view_slots), std::end(view_slots), nullptr);
+    view_indexed = 0;
+    view_end_line = 0;
+}
+
+// The key loop, from line 1 and offset 0: draw the page, read an extended key, move, until F10.
+void page_through(FILE* stream, Window* window, int16_t count, int16_t page_width) {
+    uint16_t first = 1;
+    int16_t offset = 0;
+    view_page(stream, count, first);
+    for (;;) {
+        view_draw(window, count, offset);
+        const uint8_t scan = read_scan_code();
+        if (scan == SCAN_F10) return;
+        if (const std::optional<uint16_t> moved = moved_through_file(stream, scan, first, count)) {
+            first = *moved;
+            view_page(stream, count, first);
+        } else {
+            offset = moved_sideways(scan, offset, count, page_width);
+        }
+    }
+}
+
+// The end of every viewing that opened its window: the screen under the window and the stream's mode come
+// back.
+void end_viewing(FILE* stream, int previous_mode, Window* window) {
+    win_close(window);
+    pc::dos_setmode(stream, previous_mode);
+}
+
 }  // namespace
 
 int16_t view_file(const char* path, int16_t top, int16_t left, int16_t height, int16_t width,
@@ -98,87 +157,33 @@ int16_t view_file(const char* path, int16_t top, int16_t left, int16_t height, i
 int16_t view_stream(FILE* stream, int16_t top, int16_t left, int16_t height, int16_t width, int16_t text_attr,
                     int16_t frame_attr, int16_t style, const char* title) {
     // The page's size comes from the arguments, not from the window, which may have been narrowed.
-    const auto frame = static_cast<int16_t>(style != -1 ? 2 : 0);
-    const auto count = static_cast<int16_t>(height - frame);
-    const auto page_width = static_cast<int16_t>(width - frame);
-    if (count > MAX_PAGE_ROWS) return 1;
+    const WinRect page = win_interior_of({top, left, height, width}, style);
+    if (page.height > MAX_PAGE_ROWS) return 1;
 
-    // 1.
     Window* window = win_open(top, left, height, width, text_attr, frame_attr, style, 0);
     if (window == nullptr) return 1;
-    // 2.
     const int previous_mode = pc::dos_setmode(stream, pc::DOS_BINARY);
-    // 3.
     view_index_file = pc::dos_tmpfile();
     if (view_index_file == nullptr) {
-        pc::dos_setmode(stream, previous_mode);
-        win_close(window);
+        end_viewing(stream, previous_mode, window);
         return 1;
     }
-    // 4.
+
     ScreenState screen;
     scr_save_state(&screen);
     scr_cursor_off();
-    // 5. and 6.
     if (title != nullptr) win_title(window, title, JUST_CENTRE);
     win_footer(window, footer_for(width), JUST_CENTRE);
-    // 7.
-    rewind(stream);
-    // 8. The previous viewing freed its copies.
-    std::fill(std::begin(view_slots), std::end(view_slots), nullptr);
-    view_indexed = 0;
-    view_end_line = 0;
-    // 9.
-    uint16_t first = 1;
-    int16_t offset = 0;
-    view_page(stream, count, first);
-    // 10.
-    for (;;) {
-        view_draw(window, count, offset);
-        bool reload = true;
-        const uint8_t scan = read_scan_code();
-        switch (scan) {
-            case SCAN_F10:
-                // 11.
-                scr_restore_state(&screen);
-                for (int16_t i = 0; i < count; i++) {
-                    free(view_slots[i]);
-                    view_slots[i] = nullptr;
-                }
-                fclose(view_index_file);
-                view_index_file = nullptr;
-                win_close(window);
-                pc::dos_setmode(stream, previous_mode);
-                return 0;
-            case SCAN_UP:
-                reload = first > 1;
-                if (reload) first--;
-                break;
-            case SCAN_PGUP:
-                first = static_cast<uint16_t>(std::max<int32_t>(first - count, 1));
-                break;
-            case SCAN_DOWN:
-                first = clamped(lines_down(first, 1), count);
-                break;
-            case SCAN_PGDN:
-                first = clamped(lines_down(first, count), count);
-                break;
-            case SCAN_CTRL_END:
-                if (view_end_line == 0) view_line(stream, TO_THE_END, -1);
-                // A page down from line -1, whose step to 0 lands on the end less a page, ends on the last
-                // line. The end stays unknown only when the index could not be written: the page stays.
-                if (view_end_line != 0) first = clamped(static_cast<uint16_t>(view_end_line - 1), count);
-                break;
-            case SCAN_CTRL_HOME:
-                first = 1;
-                break;
-            default:
-                reload = false;
-                offset = moved_sideways(scan, offset, count, page_width);
-                break;
-        }
-        if (reload) view_page(stream, count, first);
-    }
+
+    start_index(stream);
+    page_through(stream, window, page.height, page.width);
+
+    scr_restore_state(&screen);
+    view_empty_slots(page.height);
+    fclose(view_index_file);
+    view_index_file = nullptr;
+    end_viewing(stream, previous_mode, window);
+    return 0;
 }
 
 void view_draw(Window* window, int16_t count, int16_t offset) {

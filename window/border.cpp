@@ -44,11 +44,11 @@ void win_define_style(int16_t c0, int16_t c1, int16_t c2, int16_t c3, int16_t c4
 
 void win_border(Window* window) {
     const uint8_t* ch = border_styles[window->style];
-    const auto top = window->top;
-    const auto left = window->left;
-    const auto bottom = static_cast<int16_t>(top + window->height);
-    const auto right = static_cast<int16_t>(left + window->width);
-    const auto left_edge = static_cast<int16_t>(left - 1);
+    const WinRect outer = win_outer(window);
+    const auto top = outer.top;
+    const auto bottom = static_cast<int16_t>(outer.top + outer.height - 1);
+    const auto left_edge = outer.left;
+    const auto right_edge = static_cast<int16_t>(outer.left + outer.width - 1);
 
     const int16_t saved_attr = scr_get_attr();
     mouse_hide();
@@ -67,17 +67,17 @@ void win_border(Window* window) {
             scr_putc_at(row, static_cast<int16_t>(left_edge + offset), c);
     };
 
-    border_line(static_cast<int16_t>(top - 1), ch[TOP_LEFT], ch[TOP_RIGHT]);
-    for (int r = top; r < bottom; ++r) {
+    border_line(top, ch[TOP_LEFT], ch[TOP_RIGHT]);
+    for (int r = top + 1; r < bottom; ++r) {
         scr_putc_at(static_cast<int16_t>(r), left_edge, ch[VERTICAL]);
-        scr_putc_at(static_cast<int16_t>(r), right, ch[VERTICAL]);
+        scr_putc_at(static_cast<int16_t>(r), right_edge, ch[VERTICAL]);
     }
     border_line(bottom, ch[BOTTOM_LEFT], ch[BOTTOM_RIGHT]);
 
     if (window->pitch > 0) {
-        separator_row(static_cast<int16_t>(top - 1), ch[TOP_JUNCTION]);
+        separator_row(top, ch[TOP_JUNCTION]);
         separator_row(bottom, ch[BOTTOM_JUNCTION]);
-        for (int r = top; r < bottom; ++r)
+        for (int r = top + 1; r < bottom; ++r)
             separator_row(static_cast<int16_t>(r), ch[VERTICAL]);
     }
 
@@ -88,12 +88,13 @@ void win_border(Window* window) {
 }
 
 void win_title(Window* window, const char* text, int16_t just) {
-    window->title = win_label(window, text, static_cast<int16_t>(window->top - 1), just);
+    window->title = win_label(window, text, win_outer(window).top, just);
     window->title_just = just;
 }
 
 void win_footer(Window* window, const char* text, int16_t just) {
-    window->footer = win_label(window, text, static_cast<int16_t>(window->top + window->height), just);
+    const WinRect outer = win_outer(window);
+    window->footer = win_label(window, text, static_cast<int16_t>(outer.top + outer.height - 1), just);
     window->footer_just = just;
 }
 

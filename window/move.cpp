@@ -30,18 +30,14 @@ void win_move(Window* window, int16_t row, int16_t col) {
 
     // The background at the new place is saved only now, after the old one went back, so that an
     // overlapping move saves the true background and not the window's own image.
-    if (bordered) {
-        window->height = static_cast<int16_t>(window->height + 2);
-        window->width = static_cast<int16_t>(window->width + 2);
-    }
-    if (saved) scr_get_rect_at(row, col, window->under, window->height, window->width);
+    const WinRect old_outer = win_outer(window);
+    const WinRect new_outer = {row, col, old_outer.height, old_outer.width};
+    if (saved) scr_get_rect_at(row, col, window->under, new_outer.height, new_outer.width);
 
-    window->top = row;
-    window->left = col;
-    if (bordered) {
-        win_to_interior(window);
-        win_border(window);
-    }
+    const WinRect interior = win_interior_of(new_outer, window->style);
+    window->top = interior.top;
+    window->left = interior.left;
+    if (bordered) win_border(window);
 
     if (saved) {
         scr_put_rect_at(window->top, window->left, contents, window->height, window->width);

@@ -12,8 +12,6 @@ int16_t win_save_flag = 1;
 
 namespace {
 
-constexpr int16_t SCREEN_COLUMNS = 80;
-
 struct FittedWidth {
     int16_t width;  // outer width
     int16_t pitch;  // column width + 1, or 0 without columns
@@ -60,14 +58,15 @@ Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int1
     // Clipping keeps the outer right edge at column 79 at the most, so the edge test must not wrap.
     const int clip_step = pitch > 0 ? pitch : 1;
     int clipped = width;
-    while (col + clipped > SCREEN_COLUMNS)
+    while (col + clipped > SCR_COLUMNS)
         clipped -= clip_step;
     width = static_cast<int16_t>(clipped);
 
-    window->top = row;
-    window->left = col;
-    window->height = height;
-    window->width = width;
+    const WinRect interior = win_interior_of({row, col, height, width}, style);
+    window->top = interior.top;
+    window->left = interior.left;
+    window->height = interior.height;
+    window->width = interior.width;
     window->text_attr = static_cast<uint16_t>(text_attr);
     window->frame_attr = static_cast<uint16_t>(frame_attr);
     window->pitch = pitch;
@@ -76,8 +75,6 @@ Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int1
     window->style = style;
     window->footer = nullptr;
     window->title = nullptr;
-
-    if (bordered) win_to_interior(window);
 
     // Tested on the outer size without 16-bit wrap, so that no negative size turns into a large interior.
     const int border = bordered ? 1 : 0;
@@ -119,18 +116,22 @@ int16_t win_close(Window* window) {
     if (window == nullptr) return 0;
     win_restore_under(window, window->under);
     scr_goto(window->prev_row, window->prev_col);
+    win_discard(window);
+    return 0;
+}
+
+void win_discard(Window* window) {
+    if (window == nullptr) return;
     free(window->under);
     free(window);
-    return 0;
 }
 
 void win_restore_under(Window* window, const uint16_t* cells) {
     if (cells == nullptr) return;
-    if (win_has_border(window)) win_to_outer(window);
+    const WinRect outer = win_outer(window);
     mouse_hide();
-    scr_put_rect_at(window->top, window->left, cells, window->height, window->width);
+    scr_put_rect_at(outer.top, outer.left, cells, outer.height, outer.width);
     mouse_show();
-    if (win_has_border(window)) win_to_interior(window);
 }
 
 void win_clear(Window* window) {
@@ -157,4 +158,20 @@ void win_clear(Window* window) {
 void win_sync_cursor(Window* window) {
     scr_goto(static_cast<int16_t>(window->top + window->row),
              static_cast<int16_t>(window->left + window->col));
+}
+
+WinRect win_outer_of(WinRect interior, int16_t style) {
+    if (style == WIN_NO_BORDER) return interior;
+    return {static_cast<int16_t>(interior.top - 1), static_cast<int16_t>(interior.left - 1),
+            static_cast<int16_t>(interior.height + 2), static_cast<int16_t>(interior.width + 2)};
+}
+
+WinRect win_interior_of(WinRect outer, int16_t style) {
+    if (style == WIN_NO_BORDER) return outer;
+    return {static_cast<int16_t>(outer.top + 1), static_cast<int16_t>(outer.left + 1),
+            static_cast<int16_t>(outer.height - 2), static_cast<int16_t>(outer.width - 2)};
+}
+
+WinRect win_outer(const Window* window) {
+    return win_outer_of({window->top, window->left, window->height, window->width}, window->style);
 }

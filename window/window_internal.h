@@ -1,4 +1,4 @@
-// Helpers shared by the window routines: border tests and the switch between interior and outer geometry.
+// Helpers shared by the window routines: the blank, the border test, and the routines internal to the module.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +16,9 @@ inline bool win_has_border(const Window* window) {
     return window->style != WIN_NO_BORDER;
 }
 
-// The outer rectangle takes one cell of border on every side of the interior.
-inline void win_to_outer(Window* window) {
-    window->top = static_cast<int16_t>(window->top - 1);
-    window->left = static_cast<int16_t>(window->left - 1);
-    window->height = static_cast<int16_t>(window->height + 2);
-    window->width = static_cast<int16_t>(window->width + 2);
-}
-
-inline void win_to_interior(Window* window) {
-    window->top = static_cast<int16_t>(window->top + 1);
-    window->left = static_cast<int16_t>(window->left + 1);
-    window->height = static_cast<int16_t>(window->height - 2);
-    window->width = static_cast<int16_t>(window->width - 2);
-}
-
 }  // namespace qorwin
+
+// The common body of the open calls, and of win_title and win_footer.
+Window* win_create(int16_t row, int16_t col, int16_t height, int16_t width, int16_t text_attr,
+                   int16_t frame_attr, int16_t style, int16_t col_width);
+const char* win_label(Window* window, const char* text, int16_t row, int16_t just);

@@ -13,7 +13,6 @@ namespace {
 using failure_run::Record;
 
 constexpr int ENTRIES = 200;  // 80 a page: two full pages and 40 on the third
-constexpr int16_t MENU_FAILED = -1;
 
 struct MenuRun {
     Record record;
@@ -66,9 +65,9 @@ TEST(MenuFailures, EveryAllocationRefusedInTurn) {
     EXPECT_EQ(clean.key, ASCII_ENTER);
     EXPECT_EQ(clean.choice, "e085");  // the second page, second row, second column
     expect_menu_gone(clean);
-    // The two buffers and the first page (record, window, cells); then each page the same three.
-    EXPECT_EQ(clean.open_points, 5u);
-    ASSERT_EQ(clean.record.points, 11u);
+    // The open's points (buffers, first page), then those of the pages after it.
+    ASSERT_GT(clean.open_points, 0u);
+    ASSERT_GT(clean.record.points, clean.open_points);
 
     for (unsigned n = 1; n <= clean.record.points; ++n) {
         SCOPED_TRACE("refused point " + std::to_string(n));

@@ -1,6 +1,8 @@
 // Opening, fitting, clearing and closing windows.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "mouse.h"
 #include "pc.h"
 #include "screen.h"
@@ -201,6 +203,41 @@ TEST_F(WindowTest, UnknownStyleFailsWithoutTouchingTheScreen) {
     EXPECT_EQ(cursor(), (Cursor{20, 3}));
 }
 
+// The outer rectangle of a bordered window is one cell wider on every side than its interior; without a
+// border the two are the same. The interior of an outer rectangle is the way back.
+TEST_F(WindowTest, OuterAndInteriorRectangles) {
+    Window* bordered = win_open(3, 10, 8, 31, 0x1F, 0x4E, 1, 0);
+    Window* plain = win_open(12, 20, 5, 9, 0x1F, 0x4E, -1, 0);
+    ASSERT_NE(bordered, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const WinRect outer = win_outer(bordered);
+    EXPECT_EQ((std::array<int, 4>{outer.top, outer.left, outer.height, outer.width}),
+              (std::array<int, 4>{3, 10, 8, 31}));
+    const WinRect plain_outer = win_outer(plain);
+    EXPECT_EQ((std::array<int, 4>{plain_outer.top, plain_outer.left, plain_outer.height, plain_outer.width}),
+              (std::array<int, 4>{12, 20, 5, 9}));
+    const WinRect inner = win_interior_of({3, 10, 8, 31}, 1);
+    EXPECT_EQ((std::array<int, 4>{inner.top, inner.left, inner.height, inner.width}),
+              (std::array<int, 4>{4, 11, 6, 29}));
+    const WinRect back = win_outer_of(inner, 1);
+    EXPECT_EQ((std::array<int, 4>{back.top, back.left, back.height, back.width}),
+              (std::array<int, 4>{3, 10, 8, 31}));
+    win_close(plain);
+    win_close(bordered);
+}
+
+// Discarding a window releases it and leaves the screen and the cursor as they are: its image stays.
+TEST_F(WindowTest, DiscardLeavesTheScreenAlone) {
+    Window* window = win_open(3, 10, 8, 31, 0x1F, 0x4E, 1, 0);
+    ASSERT_NE(window, nullptr);
+    scr_goto(0, 0);
+    const Screen open = snapshot();
+    win_discard(window);
+    EXPECT_TRUE(same_screen(open, snapshot()));
+    EXPECT_EQ(cursor(), (Cursor{0, 0}));
+    win_discard(nullptr);
+}
+
 TEST_F(WindowTest, CloseOfNullDoesNothing) {
     const Screen before = snapshot();
     EXPECT_EQ(win_close(nullptr), 0);
@@ -250,8 +287,11 @@ TEST_P(OpenClose, ChangesOnlyTheOuterRectangleAndCloseRestoresIt) {
     }
     if (border) {
         EXPECT_EQ(attr_at(3, 10), FRAME_ATTR);
-        EXPECT_EQ(char_at(3, 10), border_styles[c.style][0]);
-        EXPECT_EQ(char_at(10, 40), border_styles[c.style][3]);
+        // Top-left and bottom-right corners of styles 0 to 5 (5 as defined above).
+        constexpr uint8_t TOP_LEFT[] = {0xDA, 0xC9, 0xD5, 0xD6, 0x20, '1'};
+        constexpr uint8_t BOTTOM_RIGHT[] = {0xD9, 0xBC, 0xBE, 0xBD, 0x20, '4'};
+        EXPECT_EQ(char_at(3, 10), TOP_LEFT[c.style]);
+        EXPECT_EQ(char_at(10, 40), BOTTOM_RIGHT[c.style]);
         // Left just after the last character of the frame: the bottom-right corner, or with columns the last
         // separator of the last interior row.
         EXPECT_EQ(cursor(), c.col_width ? (Cursor{9, 35}) : (Cursor{10, 41}));
