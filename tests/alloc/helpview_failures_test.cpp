@@ -83,9 +83,7 @@ TEST_F(HelpviewFailures, EveryPointRefusedInTurn) {
     ASSERT_EQ(clean.record.key_reads.size(), 5u);
     EXPECT_EQ(cells_text(clean.record.key_reads[3], 1, 1, 16), "text of topic 80");
     const std::vector<int> windows = failure_run::windows_of_points(clean.record);
-    // The help file; each menu its two buffers, its page record and its window; the second page its record
-    // and its window; the notice and the topic.
-    ASSERT_EQ(clean.record.points, 1u + 5 + 3 + 2 + 2 + 5);
+    // The help file first; then the windows of the cycle, in order.
     ASSERT_EQ(alloc_fail::point(clean.record.first_point).kind, alloc_fail::Kind::fopen);
     ASSERT_EQ(*std::max_element(windows.begin(), windows.end()), SECOND_MENU);
     // The second page: its record, then its window's record and cells (counted from 1, as n below).

@@ -60,8 +60,9 @@ TEST_P(IndexFile, HasNoNameWhileViewedAndNothingIsLeft) {
     for (int pause = 0; pause < 12; ++pause)
         term.type(" ");
     ASSERT_TRUE(term.wait_for_text("QOR_WIN Documentation")) << term.screen_text();
+    const std::string first_page_row = term.row_text(1);
     term.type(e2e::key::page_down);
-    ASSERT_TRUE(term.settle());
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(1) != first_page_row; })) << term.screen_text();
 
     // The one deleted file the program holds is the index: records 0 and 1 both hold offset 0, the start of
     // the document, and a page down has indexed more than one page.

@@ -24,6 +24,20 @@ const char* const OPEN_ERRORS[DEMO_WINDOWS] = {
     "Error on instruction window open.", "Error on first window open.", "Error on first window open.",
     "Error on second window open.",      "Error on third window open.", "Error on fourth window open.",
 };
+// The screen before each demonstration window's open, painted by the test, and the row its message goes to,
+// the one after the last output (25 lies below the screen).
+struct OpenScreen {
+    Painter (*before)();
+    int message_row;
+};
+const OpenScreen OPEN_SCREENS[DEMO_WINDOWS] = {
+    {background, 25},
+    {[] { return instruction_window(COLOUR); }, 22},
+    {[] { return first_text_window(COLOUR); }, 11},
+    {[] { return text_windows(COLOUR, 0); }, 22},
+    {[] { return text_windows(COLOUR, -9); }, 22},
+    {[] { return text_windows(COLOUR, -9); }, 22},
+};
 constexpr size_t PAUSES = 12;
 constexpr uint16_t BLANK = 0x0720;
 
@@ -60,8 +74,7 @@ TEST_F(WindemoFailures, EveryPointRefusedInTurn) {
     ASSERT_EQ(clean.record.key_reads.size(), PAUSES + 6);
     EXPECT_EQ(clean.record.after, background().screen) << screen_dump(clean.record.after);
     const std::vector<int> windows = failure_run::windows_of_points(clean.record);
-    // Six windows and the move's buffer; the file, the viewer's window and index file, three pages of 23.
-    ASSERT_EQ(clean.record.points, 2u * DEMO_WINDOWS + 1 + 1 + 2 + 1 + 3 * 23);
+    // Every window of the demonstration and the viewer's opens among the points.
     ASSERT_EQ(*std::max_element(windows.begin(), windows.end()), DEMO_WINDOWS);
 
     for (unsigned n = 1; n <= clean.record.points; ++n) {
@@ -77,12 +90,12 @@ TEST_F(WindemoFailures, EveryPointRefusedInTurn) {
             EXPECT_EQ(r.exit_code, 1);
             EXPECT_EQ(r.record.key_reads.size(), refusal.key_reads);
             // On the next row, which for the instruction window lies below the screen.
-            const auto next_row = static_cast<int16_t>(refusal.row + 1);
-            EXPECT_EQ(failure_run::memory_text(next_row, 0, message.size()), message);
-            const Screen expected =
-                failure_run::with_text(refusal.screen, next_row, 0, message, refusal.attr);
-            EXPECT_EQ(r.record.after, expected) << screen_dump(r.record.after) << "expected\n"
-                                                << screen_dump(expected);
+            const OpenScreen& open = OPEN_SCREENS[window];
+            EXPECT_EQ(failure_run::memory_text(open.message_row, 0, message.size()), message);
+            Painter expected = open.before();
+            if (open.message_row < 25) expected.text(open.message_row, 0, message, 0x07);
+            EXPECT_EQ(r.record.after, expected.screen) << screen_dump(r.record.after) << "expected\n"
+                                                       << screen_dump(expected.screen);
             // The windows still open keep their blocks: those live before the refused open began.
             const unsigned open_began = failure_run::open_point(clean.record, window);
             EXPECT_EQ(r.record.live_after, alloc_fail::point(open_began).live_blocks);

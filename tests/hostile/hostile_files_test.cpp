@@ -199,6 +199,7 @@ TEST_F(HostileDocuments, NulBytesShowAsBlanks) {
 TEST_F(HostileDocuments, CtrlZAtTheStartOfALineEndsTheFile) {
     const Viewing viewing = view(dir.write("ctrl-z", "one\x1atwo\n\x1a hidden\nnever shown\n"),
                                  {extended(SCAN_CTRL_END), extended(SCAN_F10)});
+    ASSERT_EQ(viewing.run.before_key.size(), 2u);
     for (const Screen& page : viewing.run.before_key) {
         EXPECT_EQ(page_row(page, 0), shown_as("one\x1atwo")) << screen_dump(page);
         EXPECT_EQ(page_row(page, 1), shown_as(""));
@@ -223,7 +224,6 @@ TEST_F(HostileDocuments, LineOf100000BytesIsViewedInPiecesOf255) {
     const Screen& last = viewing.run.before_key[2];
     EXPECT_EQ(page_row(last, 0), piece(370, 0)) << screen_dump(last);
     EXPECT_EQ(page_row(last, 22), shown_as(line.substr(392 * 255))) << screen_dump(last);
-    EXPECT_EQ(line.size() - 392 * 255, 40u);
     const Screen& right = viewing.run.before_key[3];
     EXPECT_EQ(page_row(right, 0), piece(370, 255 - PAGE_COLS)) << screen_dump(right);
     EXPECT_EQ(page_row(right, 22), shown_as("")) << screen_dump(right);

@@ -4,6 +4,7 @@
 // the screen as themselves, and the program shows its topics or ends with 77 and its message.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,22 +158,43 @@ TEST_F(HelpView, TextLineOf100000BytesIsCutIntoReadsOf179Bytes) {
     EXPECT_EQ(probe::text(topics[0], 1, 1, 78), topic_row(line.substr(0, 178)));
     EXPECT_EQ(probe::text(topics[0], 2, 1, 78), topic_row(line.substr(179, 178)));
     EXPECT_EQ(probe::text(topics[24], 7, 1, 78), topic_row(line.substr(558 * 179)));
-    EXPECT_EQ(line.size() - 558 * 179, 118u);
     EXPECT_EQ(probe::text(topics[24], 8, 1, 78), topic_row(""));
 }
 
-// An executable has no topic list: however it reads, the program quits or ends with its message.
-TEST_F(HelpView, BinaryExecutableEndsCleanly) {
-    const std::string bytes = hostile::binary_executable();
-    ASSERT_FALSE(bytes.empty());
-    write_help(bytes);
-    probe::keys("\r" + std::string(100, 'q'));
-    const int code = run();
-    if (code == FAILURE)
-        EXPECT_TRUE(screen_has(probe::screen(), PREMATURE_END)) << pc::screen_text();
-    else
-        EXPECT_EQ(code, QUIT);
+// An executable's bytes as a help file, every form feed in them made a blank: no line of it can end the
+// topic list.
+std::string executable_without_form_feeds() {
+    std::string bytes = hostile::binary_executable();
+    std::replace(bytes.begin(), bytes.end(), '\f', ' ');
+    return bytes;
 }
+
+// Each case: whether a list end follows the executable's bytes, and what the program does with PgDn pressed
+// on every page and then q.
+struct BinaryCase {
+    const char* name;
+    bool list_end;
+    int code;
+};
+
+class BinaryHelpFile : public HelpView, public testing::WithParamInterface<BinaryCase> {};
+
+TEST_P(BinaryHelpFile, IsATopicListLikeAnyLines) {
+    const BinaryCase& c = GetParam();
+    const std::string bytes = executable_without_form_feeds();
+    ASSERT_GT(bytes.size(), 1000u);
+    write_help(c.list_end ? bytes + "\n\f\n" : bytes);
+    for (int i = 0; i < 1000; ++i)
+        pc::extended_key(SCAN_PGDN);
+    probe::keys("q");
+    EXPECT_EQ(run(), c.code) << pc::screen_text();
+    EXPECT_EQ(screen_has(probe::screen(), PREMATURE_END), c.code == FAILURE) << pc::screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Executable, BinaryHelpFile,
+                         testing::Values(BinaryCase{"without_a_list_end_ends_with_77", false, FAILURE},
+                                         BinaryCase{"with_a_list_end_offers_its_topics", true, QUIT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A help file that cannot be read ---------------------------------------------------------------------
 

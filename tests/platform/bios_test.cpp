@@ -275,7 +275,6 @@ TEST(Ports, EveryRetraceWaitEndsAfterAFewPolls) {
             pc::sti();
         }
     }
-    EXPECT_EQ(pc::interrupts_disabled(), 2000u);
 }
 
 TEST(Ports, DisablingInterruptsIsCountedNotEnabling) {

@@ -7,6 +7,7 @@
 #include "hw.h"
 #include "interrupt.h"
 #include "keycodes.h"
+#include "machine.h"
 #include "pc.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST(EmptyPollsOtherCalls, DriverCallsThatAreNotStatusReadsDoNotCount) {
         mouse(0x0002);
         mouse(0x0001);
     }
-    EXPECT_EQ(pc::calls(0x33, 0x01), 150000u);
+    EXPECT_EQ(pc::machine().empty_polls, 0u);
 }
 
 }  // namespace

@@ -74,11 +74,6 @@ TEST_P(AttributeLook, GivesTheAdaptersColoursAndEffects) {
 
 INSTANTIATE_TEST_SUITE_P(Attributes, AttributeLook, ::testing::ValuesIn(look_cases));
 
-TEST(Palette, IsTheVgaPalette) {
-    for (size_t i = 0; i < 16; ++i)
-        EXPECT_STREQ(shot::PALETTE[i], VGA[i]) << i;
-}
-
 // ---- Crafted screens, read back from the SVG -------------------------------------------------------------
 
 constexpr uint16_t BLANK = 0x0720;

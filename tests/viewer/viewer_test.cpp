@@ -160,6 +160,8 @@ TEST_F(Viewer, FileLongerThanTheLineNumbersEndsAtTheLastOne) {
     for (int i = 1; i <= 65540; i++)
         text += std::to_string(i) + "\n";
     const KeyRun run = view_full_screen(text, {CTRL_END, DOWN, PG_DN});
+    // The page before each key: the first, then after Ctrl-End, Down and PgDn.
+    ASSERT_EQ(run.before_key.size(), 4u);
     for (size_t k = 1; k < run.before_key.size(); k++) {
         const auto page = full_page(run.before_key[k]);
         EXPECT_EQ(page.front(), "65512") << k;

@@ -63,14 +63,38 @@ INSTANTIATE_TEST_SUITE_P(Table, Styles,
                                          StyleCase{4, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
                                          StyleCase{5, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 
-TEST(StyleTable, JunctionAndLabelCharacters) {
-    const uint8_t expected[6][4] = {{0xC2, 0xC1, 0xB4, 0xC3}, {0xCB, 0xCA, 0xB5, 0xC6},
-                                    {0xD1, 0xCF, 0xB5, 0xC6}, {0xD2, 0xD0, 0xB4, 0xC3},
-                                    {0x20, 0x20, 0x20, 0x20}, {0, 0, 0, 0}};
-    for (int style = 0; style < 6; ++style)
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(border_styles[style][6 + i], expected[style][i]) << style << "," << i;
+// The junctions of a column separator and the brackets of a title, as a columned window draws them: outer
+// (2, 3) 4 x 9 with columns of 3 has its separator in screen column 7, and a left-justified title "T"
+// stands in columns 4 to 6 of the top border.
+struct JunctionCase {
+    int16_t style;
+    uint8_t top_junction, bottom_junction, label_before, label_after;
+};
+void PrintTo(const JunctionCase& c, std::ostream* os) {
+    *os << "style " << c.style;
 }
+
+using Junctions = WindowTableTest<JunctionCase>;
+
+TEST_P(Junctions, SeparatorJunctionsAndTitleBracketsUseTheStyle) {
+    const JunctionCase& c = GetParam();
+    Window* window = win_open(2, 3, 4, 9, TEXT_ATTR, FRAME_ATTR, c.style, 3);
+    ASSERT_NE(window, nullptr);
+    win_title(window, "T", JUST_LEFT);
+    const auto frame = [](uint8_t ch) { return cell_of(ch, FRAME_ATTR); };
+    EXPECT_EQ(pc::cell(2, 7), frame(c.top_junction));
+    EXPECT_EQ(pc::cell(5, 7), frame(c.bottom_junction));
+    EXPECT_EQ(pc::cell(2, 4), frame(c.label_before));
+    EXPECT_EQ(pc::cell(2, 5), frame('T'));
+    EXPECT_EQ(pc::cell(2, 6), frame(c.label_after));
+    win_close(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Junctions,
+    testing::Values(JunctionCase{0, 0xC2, 0xC1, 0xB4, 0xC3}, JunctionCase{1, 0xCB, 0xCA, 0xB5, 0xC6},
+                    JunctionCase{2, 0xD1, 0xCF, 0xB5, 0xC6}, JunctionCase{3, 0xD2, 0xD0, 0xB4, 0xC3},
+                    JunctionCase{4, 0x20, 0x20, 0x20, 0x20}, JunctionCase{5, 0x00, 0x00, 0x00, 0x00}));
 
 TEST_F(WindowTest, DefinedStyleTakesTheLowBytesAndShowsAtTheNextRedraw) {
     Window* window = win_open(2, 3, 4, 6, TEXT_ATTR, FRAME_ATTR, 5, 0);
