@@ -111,11 +111,11 @@ std::chrono::milliseconds idle_period = 10s;
 Json idle_cpu(e2e::Terminal& term, const std::string& name) {
     Json json;
     json.field("name", name);
-    term.settle(300ms);
+    term.quiet_for(300ms);
     if (!term.running()) return json.field("error", "the program ended");
     const double cpu_before = cpu_ns(term.pid());
     const auto start = Clock::now();
-    term.settle(idle_period, idle_period + 1s);
+    term.quiet_for(idle_period, idle_period + 1s);
     const double cpu = cpu_ns(term.pid()) - cpu_before;
     const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     return json.field("seconds", elapsed / 1e9).field("percent_of_core", 100 * cpu / elapsed);
@@ -293,24 +293,24 @@ KeyCost measure_key(e2e::Terminal& term, std::string_view forward, std::string_v
     KeyCost cost;
     // Once forward and back first, so that work done only the first time (indexing a file, a prompt that
     // changes once) is done: a key may then work for long before it shows anything.
-    term.settle(100ms);
+    term.quiet_for(100ms);
     const Screen start = snapshot(term);
     term.type(forward);
     const bool changed =
         term.wait_for([&] { return changed_cells(start, snapshot(term)) != 0; }, END_TIMEOUT);
-    term.settle(100ms);
+    term.quiet_for(100ms);
     term.type(back);
-    term.settle(100ms);
+    term.quiet_for(100ms);
     if (!changed) {
         cost.error = "the key changed nothing";
         return cost;
     }
     const Screen before = snapshot(term);
     term.type(forward);
-    term.settle(100ms);
+    term.quiet_for(100ms);
     const Screen after = snapshot(term);
     term.type(back);
-    term.settle(100ms);
+    term.quiet_for(100ms);
     const std::vector<int> rows = changed_rows(term, before, after);
     cost.cells = changed_cells(before, after);
     if (rows.empty() || changed_cells(before, snapshot(term)) != 0) {
@@ -326,14 +326,14 @@ KeyCost measure_key(e2e::Terminal& term, std::string_view forward, std::string_v
             return cost;
         }
         cost.ms.push_back(millis(Clock::now() - start));
-        term.settle(AFTERMATH);
+        term.quiet_for(AFTERMATH);
         cost.bytes.push_back(static_cast<double>(term.output().size() - bytes_before));
         term.type(back);
         if (!term.wait_for([&] { return rows_shown(term, rows, before); }, KEY_TIMEOUT)) {
             cost.error = "timed out waiting for the screen after the inverse key";
             return cost;
         }
-        term.settle(AFTERMATH);
+        term.quiet_for(AFTERMATH);
     }
     return cost;
 }
@@ -341,12 +341,12 @@ KeyCost measure_key(e2e::Terminal& term, std::string_view forward, std::string_v
 // The bytes of drawing the whole screen again when the terminal, one column wider for a moment, has its
 // own size again.
 double repaint_bytes(e2e::Terminal& term) {
-    term.settle(100ms);
+    term.quiet_for(100ms);
     term.resize(term.rows(), term.cols() + 1);
-    term.settle(200ms);
+    term.quiet_for(200ms);
     const size_t before = term.output().size();
     term.resize(term.rows(), term.cols() - 1);
-    term.settle(200ms);
+    term.quiet_for(200ms);
     return static_cast<double>(term.output().size() - before);
 }
 
@@ -367,12 +367,12 @@ Json windemo_run(const Paths& paths, std::vector<Json>& idle) {
     e2e::Terminal term({paths.windemo()}, options_in(paths.data));
     Json json;
     if (!term.wait_for_text("Press any key")) return json.field("error", "windemo showed no first screen");
-    term.settle(200ms);
+    term.quiet_for(200ms);
     json.field("first_screen_bytes", static_cast<double>(term.output().size()));
     idle.push_back(idle_cpu(term, "windemo pause"));
     for (const bench::Key& key : bench::WINDEMO_RUN) {
         term.type(key.xterm);
-        term.settle(100ms);
+        term.quiet_for(100ms);
     }
     const std::optional<int> code = term.wait_exit(5s);
     if (code != 0) return json.field("error", "windemo did not end with 0 after its keys");
@@ -382,7 +382,7 @@ Json windemo_run(const Paths& paths, std::vector<Json>& idle) {
 
 std::vector<Json> menu_keys(const Paths& paths, int count, std::vector<Json>& idle) {
     e2e::Terminal term({paths.helpview()}, options_in(paths.data));
-    term.settle(300ms);
+    term.quiet_for(300ms);
     std::vector<Json> results;
     if (!term.running()) {
         Json failed;
@@ -439,7 +439,7 @@ Json pager_file(const Paths& paths, const Pager& pager, const TextFile& file) {
         if (!term.wait_for([&] { return page_shown(term, 1); }, KEY_TIMEOUT))
             return json.field("error", "no first page");
         first_ms.push_back(millis(Clock::now() - start));
-        term.settle(50ms);
+        term.quiet_for(50ms);
         const auto end_start = Clock::now();
         term.type(pager.to_end);
         if (!term.wait_for([&] { return page_shown(term, last - 19); }, END_TIMEOUT))

@@ -30,15 +30,15 @@ int main(int argc, char** argv) {
     }
 
     e2e::Terminal term(command, options);
-    term.settle(std::chrono::milliseconds(500));
+    term.quiet_for(std::chrono::milliseconds(500));
     if (!term.running()) {
         std::fprintf(stderr, "idle_cpu: %s ended before the measurement\n", command[0].c_str());
         return 1;
     }
     const auto before = term.cpu_time();
     const auto start = std::chrono::steady_clock::now();
-    term.settle(std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
-                std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 1000));
+    term.quiet_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                   std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 1000));
     const std::chrono::duration<double> used = term.cpu_time() - before;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::printf("%s idle for %.1f s: %.2f%% of one core\n", command[0].c_str(), elapsed.count(),

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cp437.h"
+#include "glyph_oracle.h"
 #include "harness.h"
 
 namespace {
@@ -26,10 +26,9 @@ std::vector<std::string> probe(std::initializer_list<std::string> args) {
     return argv;
 }
 
-// Starts the probe and waits for its status line.
+// Starts the probe and waits for its status line, which it writes once the terminal machine has started.
 void expect_started(Terminal& term, const std::string& status = "mode 03 mouse Y") {
     ASSERT_TRUE(term.wait_for_text(status)) << term.screen_text();
-    term.settle();
 }
 
 // The terminal as the shell wants it back: line editing, echo, signals, no mouse reports, cursor keys and
@@ -43,6 +42,20 @@ e2e::Cell attribute_cell(const Terminal& term, unsigned attribute) {
     return term.cell(1 + static_cast<int>(attribute / 16), 2 * static_cast<int>(attribute % 16));
 }
 
+// The probe's colours screen is drawn down to its last row: attribute FEh, visible on both adapters.
+void expect_colours_drawn(Terminal& term) {
+    ASSERT_TRUE(term.wait_for([&] { return attribute_cell(term, 0xFE).text == "X"; })) << term.screen_text();
+}
+
+// Every byte of the probe's glyphs screen shows as its glyph.
+bool all_glyphs_shown(const Terminal& term) {
+    for (unsigned byte = 0; byte < 256; ++byte)
+        if (term.cell(1 + static_cast<int>(byte / 16), static_cast<int>(byte % 16)).ch !=
+            glyph_oracle::glyph(static_cast<uint8_t>(byte)))
+            return false;
+    return true;
+}
+
 // PC colours 0-7 as the terminal's colour numbers.
 constexpr std::array<int, 8> PC_COLOUR = {ansi::black, ansi::blue,    ansi::green,  ansi::cyan,
                                           ansi::red,   ansi::magenta, ansi::yellow, ansi::white};
@@ -54,11 +67,10 @@ class Glyphs : public testing::TestWithParam<const char*> {};
 // Every byte shows as its code page 437 glyph, control bytes included, on every kind of terminal.
 TEST_P(Glyphs, EveryByteShowsAsItsGlyph) {
     Terminal term(probe({"glyphs"}), {.term = GetParam()});
-    ASSERT_TRUE(term.wait_for_text("mode ")) << term.screen_text();
-    term.settle();
+    EXPECT_TRUE(term.wait_for([&] { return all_glyphs_shown(term); })) << term.screen_text();
     for (unsigned byte = 0; byte < 256; ++byte) {
         const int row = 1 + static_cast<int>(byte / 16), col = static_cast<int>(byte % 16);
-        const char32_t expected = byte == 0 ? U' ' : pc::cp437_to_unicode(static_cast<uint8_t>(byte));
+        const char32_t expected = glyph_oracle::glyph(static_cast<uint8_t>(byte));
         EXPECT_EQ(term.cell(row, col).ch, expected) << "byte " << byte << "\n" << term.screen_text();
     }
     // Bytes that are controls elsewhere moved nothing: the rest of the rows stayed blank.
@@ -69,8 +81,7 @@ TEST_P(Glyphs, EveryByteShowsAsItsGlyph) {
 
 TEST_P(Glyphs, WellKnownGlyphs) {
     Terminal term(probe({"glyphs"}), {.term = GetParam()});
-    ASSERT_TRUE(term.wait_for_text("mode ")) << term.screen_text();
-    term.settle();
+    EXPECT_TRUE(term.wait_for([&] { return all_glyphs_shown(term); })) << term.screen_text();
     EXPECT_EQ(term.cell(1, 0x0A).text, "◙");
     EXPECT_EQ(term.cell(1, 0x0D).text, "♪");
     EXPECT_EQ(term.cell(2, 0x0B).text, "←");
@@ -89,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Glyphs,
 TEST(Colours, EveryAttributeOnA256ColourTerminal) {
     Terminal term(probe({"colours"}));
     expect_started(term);
+    expect_colours_drawn(term);
     for (unsigned attribute = 0; attribute < 256; ++attribute) {
         const e2e::Cell cell = attribute_cell(term, attribute);
         const unsigned fg = attribute & 0x0F, bg = attribute >> 4 & 7;
@@ -106,6 +118,7 @@ TEST(Colours, EveryAttributeOnA256ColourTerminal) {
 TEST(Colours, EightColourTerminalShowsBrightAsBold) {
     Terminal term(probe({"colours"}), {.term = "xterm"});
     expect_started(term);
+    expect_colours_drawn(term);
     struct Case {
         unsigned attribute;
         int fg, bg;
@@ -141,6 +154,7 @@ class Monochrome : public testing::TestWithParam<MonochromeCase> {};
 TEST_P(Monochrome, AttributesAsTheMonochromeAdapterShowsThem) {
     Terminal term(probe({"colours"}), {.term = GetParam().term, .env = GetParam().env});
     expect_started(term, GetParam().status);
+    expect_colours_drawn(term);
     struct Case {
         unsigned attribute;
         const char* text;
@@ -187,6 +201,9 @@ TEST_P(Cursor, StandsWhereTheCrtControllerPutsIt) {
     if (c.hide) argv.push_back("hide");
     Terminal term(argv);
     expect_started(term);
+    EXPECT_TRUE(term.wait_for([&] {
+        return c.hide ? !term.cursor_visible() : term.cursor_row() == c.row && term.cursor_col() == c.col;
+    })) << term.screen_text();
     EXPECT_EQ(term.cursor_visible(), !c.hide);
     if (!c.hide) {
         EXPECT_EQ(term.cursor_row(), c.row);
@@ -249,7 +266,7 @@ TEST_P(MouseTerminals, ClicksAndMotionReachTheDriver) {
     EXPECT_TRUE(term.wait_for_text("at 72 56 buttons 0")) << term.screen_text();
 
     // The software pointer: (cell AND 77FFh) XOR 7700h, light grey on black turned black on light grey.
-    term.settle();
+    EXPECT_TRUE(term.wait_for([&] { return term.cell(7, 9).bg == ansi::white; })) << term.screen_text();
     EXPECT_EQ(term.cell(7, 9).fg, ansi::black);
     EXPECT_EQ(term.cell(7, 9).bg, ansi::white);
     EXPECT_EQ(term.cell(7, 10).bg, ansi::black);
@@ -271,32 +288,20 @@ TEST(Mouse, NoDriverWhereTheTerminalReportsNoMouse) {
 }
 
 // ---- Endings ---------------------------------------------------------------------------------------------
+// (Signals and Ctrl-C, Ctrl-Z and fg, and resizing are run on the probe and on both programs alike, in
+// tests/hostile/hostile_terminal_test.cpp.)
 
-struct Ending {
-    const char* name;
-    int signal;        // sent to the program, or 0: typed
-    const char* keys;  // typed when no signal
-    int status;
-};
-
-class Endings : public testing::TestWithParam<Ending> {};
-
-// Every end puts the terminal back and leaves the program's last screen readable above the prompt.
-TEST_P(Endings, RestoreTheTerminalAndKeepTheScreen) {
-    const Ending ending = GetParam();
+// The normal end puts the terminal back and leaves the program's last screen readable above the prompt.
+TEST(Endings, NormalEndRestoresTheTerminalAndKeepsTheScreen) {
     Terminal term(probe({"mouse"}));
     expect_started(term);
     // The driver's reset turned mouse reports on; then the last screen.
     ASSERT_TRUE(term.wait_for_text("reset FFFF")) << term.screen_text();
     term.type(e2e::mouse_click(0, 12, 5));
     ASSERT_TRUE(term.wait_for_text("left release 40 96")) << term.screen_text();
-    term.settle();
     EXPECT_FALSE(term.modes().c_lflag & ICANON);
-    if (ending.signal != 0)
-        term.signal(ending.signal);
-    else
-        term.type(ending.keys);
-    EXPECT_EQ(term.wait_exit(), ending.status);
+    term.type("q");
+    EXPECT_EQ(term.wait_exit(), 0);
     expect_terminal_restored(term);
     EXPECT_TRUE(term.contains("left release 40 96")) << term.screen_text();
     EXPECT_TRUE(term.contains("reset FFFF 0002")) << term.screen_text();
@@ -304,16 +309,6 @@ TEST_P(Endings, RestoreTheTerminalAndKeepTheScreen) {
     EXPECT_EQ(term.cursor_row(), 24);
     EXPECT_EQ(term.cursor_col(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, Endings,
-                         testing::Values(Ending{"Normal", 0, "q", 0}, Ending{"CtrlC", 0, "\x03", 130},
-                                         Ending{"Term", SIGTERM, nullptr, 128 + SIGTERM},
-                                         Ending{"Hup", SIGHUP, nullptr, 128 + SIGHUP},
-                                         Ending{"Quit", SIGQUIT, nullptr, 128 + SIGQUIT},
-                                         Ending{"Int", SIGINT, nullptr, 130},
-                                         Ending{"Segv", SIGSEGV, nullptr, 128 + SIGSEGV},
-                                         Ending{"Abrt", SIGABRT, nullptr, 128 + SIGABRT}),
-                         [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 // After SIGTERM the message stays readable; the terminal is in its normal modes.
 TEST(Endings, MessageStaysAfterSigterm) {
@@ -375,23 +370,31 @@ TEST(Endings, NotATerminal) {
 
 // ---- While running ---------------------------------------------------------------------------------------
 
-// Output left unshown when the program goes on computing without input is shown within 1/30 s or so.
+// Output left unshown when the program goes on computing without input is shown while it computes: the
+// notice before the 2 s of work appears before the result after it.
 TEST(Refresh, NoticeBeforeALongComputationIsSeen) {
     Terminal term(probe({"busy"}));
     expect_started(term);
     term.type("x");
-    ASSERT_TRUE(term.wait_for_text("Searching...", 1s)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("Searching...")) << term.screen_text();
     EXPECT_FALSE(term.contains("Found.")) << "the computation had already ended";
-    EXPECT_TRUE(term.wait_for_text("Found.", 5s)) << term.screen_text();
+    EXPECT_TRUE(term.wait_for_text("Found.")) << term.screen_text();
     term.type("x");
     EXPECT_EQ(term.wait_exit(), 0);
 }
 
-// The number after label on the probe's row 1, once it is there.
-double reported(Terminal& term, const std::string& label, e2e::Millis timeout) {
-    if (!term.wait_for_text(label + " ", timeout)) return -1;
-    term.settle();
-    return std::stod(term.row_text(1).substr(label.size() + 1));
+// The number after label on the probe's row 1, once it is there with the blank that ends it; -1 if it never
+// comes.
+double reported(Terminal& term, const std::string& label) {
+    double value = -1;
+    term.wait_for([&] {
+        const std::string row = term.row_text(1);
+        const size_t from = label.size() + 1, end = row.find(' ', from);
+        if (!row.starts_with(label + " ") || end == std::string::npos || end == from) return false;
+        value = std::stod(row.substr(from, end - from));
+        return true;
+    });
+    return value;
 }
 
 // A key test that finds nothing answers at once: between work items it costs next to nothing, and a
@@ -399,7 +402,7 @@ double reported(Terminal& term, const std::string& label, e2e::Millis timeout) {
 TEST(Refresh, KeyTestsBetweenWorkItemsCostNextToNothing) {
     Terminal term(probe({"work"}));
     expect_started(term);
-    const double ratio = reported(term, "work ratio", 30s);
+    const double ratio = reported(term, "work ratio");
     ASSERT_GT(ratio, 0) << term.screen_text();
     RecordProperty("work_ratio", std::to_string(ratio));
     EXPECT_LE(ratio, 1.2) << "items of 50 us with a key test after each, against the items alone";
@@ -410,7 +413,7 @@ TEST(Refresh, KeyTestsBetweenWorkItemsCostNextToNothing) {
 TEST(Refresh, AMovingBoxShownAtEveryStepRunsAThousandStepsASecond) {
     Terminal term(probe({"move", "3000"}));
     expect_started(term);
-    const double steps_per_second = reported(term, "steps/s", 30s);
+    const double steps_per_second = reported(term, "steps/s");
     ASSERT_GT(steps_per_second, 0) << term.screen_text();
     RecordProperty("steps_per_second", std::to_string(steps_per_second));
     EXPECT_GE(steps_per_second, 1000);
@@ -428,10 +431,11 @@ TEST(Refresh, AMovingBoxShownAtEveryStepRunsAThousandStepsASecond) {
 TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
     Terminal term(probe({"poll"}));
     expect_started(term);
-    term.settle(500ms);
+    // A measurement: the program at rest first, then its processor time over 3 s of doing nothing.
+    term.quiet_for(500ms);
     const auto before = term.cpu_time();
     const auto start = std::chrono::steady_clock::now();
-    term.settle(3s, 4s);
+    term.quiet_for(3s, 4s);
     const double share = (term.cpu_time() - before) / (std::chrono::steady_clock::now() - start);
     RecordProperty("idle_percent", std::to_string(100 * share));
     EXPECT_LT(share, 0.02);
@@ -445,8 +449,12 @@ TEST(Refresh, ScrolledRowsReachTheTerminalAsAScroll) {
     constexpr int STEPS = 40;
     Terminal term(probe({"scroll", std::to_string(STEPS)}));
     expect_started(term);
-    ASSERT_TRUE(term.wait_for_text("line " + std::to_string(24 + STEPS) + " ")) << term.screen_text();
-    term.settle();
+    const auto scrolled = [&] {
+        for (int row = 2; row < 25; ++row)
+            if (!term.row_text(row).starts_with("line " + std::to_string(row + STEPS) + " ")) return false;
+        return true;
+    };
+    ASSERT_TRUE(term.wait_for(scrolled)) << term.screen_text();
     const size_t region_bytes = 23 * 30;  // at the least, the text of 23 rows drawn again
     const size_t per_step = term.output().size() / STEPS;
     RecordProperty("bytes_per_step", std::to_string(per_step));
@@ -456,31 +464,6 @@ TEST(Refresh, ScrolledRowsReachTheTerminalAsAScroll) {
         EXPECT_EQ(term.row_text(row).substr(0, expected.size()), expected) << term.screen_text();
     }
     term.type("x");
-    EXPECT_EQ(term.wait_exit(), 0);
-}
-
-// Too small a terminal shows what is needed; back at 80 x 25 the whole screen returns, nothing lost. A key
-// typed while the note shows is dropped: the user cannot see what it would do.
-TEST(Resize, TooSmallShowsANoteThenTheScreenReturns) {
-    Terminal term(probe({"keys"}));
-    expect_started(term);
-    term.type("a");
-    ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
-    term.resize(20, 60);  // while the program waits for a key
-    // The note's last line comes last.
-    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
-    EXPECT_TRUE(term.contains("at least 80 columns and 25 rows")) << term.screen_text();
-    EXPECT_FALSE(term.contains("mode 03")) << term.screen_text();
-    term.type("b");
-    term.settle();            // read and dropped meanwhile
-    term.emulate("\x1b[2J");  // whatever the terminal did with the old content
-    term.resize(25, 80);
-    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
-    EXPECT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
-    EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
-    term.type("c");
-    EXPECT_TRUE(term.wait_for_text("61 63 ")) << term.screen_text();
-    term.type("q");
     EXPECT_EQ(term.wait_exit(), 0);
 }
 
@@ -497,31 +480,6 @@ TEST(Suspend, ContinuedProgramRedrawsTheScreen) {
     EXPECT_TRUE(term.contains("mode 03 mouse Y")) << term.screen_text();
     EXPECT_EQ(term.mouse_mode(), 3);
     term.type("q");
-    EXPECT_EQ(term.wait_exit(), 0);
-}
-
-// Ctrl-Z under a shell with job control: the shell gets its terminal, fg brings the program back whole.
-TEST(Suspend, CtrlZAndFg) {
-    Terminal term({"/bin/bash", "--norc", "--noprofile", "-i"}, {.env = {{"PS1", "$ "}}});
-    ASSERT_TRUE(term.wait_for_text("$ ")) << term.screen_text();
-    term.type(std::string(BIOS_PROBE) + " keys\r");
-    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
-    term.type("a");
-    ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
-    term.type(e2e::key::ctrl_z);
-    ASSERT_TRUE(term.wait_for_text("Stopped")) << term.screen_text();
-    EXPECT_NE(term.dec_mode(1), true);
-    EXPECT_TRUE(term.cursor_visible());
-    term.type("clear\r");
-    ASSERT_TRUE(term.wait_for([&] { return !term.contains("mode 03"); })) << term.screen_text();
-    term.type("fg\r");
-    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
-    EXPECT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
-    term.type("b");
-    EXPECT_TRUE(term.wait_for_text("61 62 ")) << term.screen_text();
-    term.type("q");
-    ASSERT_TRUE(term.wait_for_text("$ ")) << term.screen_text();
-    term.type("exit\r");
     EXPECT_EQ(term.wait_exit(), 0);
 }
 

@@ -11,15 +11,14 @@
 
 namespace {
 
-// A press and, a moment later, the release, as a hand makes them. The program polls the button's state,
-// so it must see the press before the release comes: with a condition, the release waits for what the
-// press brings about.
+// A press, then the release. The program polls the button's state, and the mouse driver keeps a release
+// waiting until a status read has seen the press, so the two may come together; with a condition, the
+// release waits for what the press brings about, as a hand would.
 void click(e2e::Terminal& term, int row, int col, const std::function<bool()>& pressed = {}) {
     term.type(e2e::mouse_press(0, row, col));
-    if (pressed)
+    if (pressed) {
         EXPECT_TRUE(term.wait_for(pressed)) << term.screen_text();
-    else
-        term.settle(e2e::Millis(300));
+    }
     term.type(e2e::mouse_release(0, row, col));
 }
 

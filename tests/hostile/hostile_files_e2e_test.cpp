@@ -15,7 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Terminal;
 
-using hostile::LONG;
 constexpr int PAUSES = 12;
 
 // The cells of a row between the frame's sides all in the same colours and attributes.
@@ -33,9 +32,9 @@ void expect_one_look(const Terminal& term, int row) {
 
 // windemo through its pauses to the documentation view, whose file the test has put in dir.
 void start_windemo_viewer(Terminal& term) {
-    ASSERT_TRUE(term.wait_for_text("Press any key for next step.", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("Press any key for next step.")) << term.screen_text();
     term.type(std::string(PAUSES, ' '));
-    ASSERT_TRUE(term.wait_for_text("QOR_WIN Documentation", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("QOR_WIN Documentation")) << term.screen_text();
 }
 
 TEST(HostileFilesTerminal, ViewerShowsEscapeSequencesAsGlyphs) {
@@ -43,7 +42,7 @@ TEST(HostileFilesTerminal, ViewerShowsEscapeSequencesAsGlyphs) {
     const std::string document = hostile::escape_lines();
     dir.write("qor_win.doc", document);
     Terminal term({WINDEMO}, {.cwd = dir.path.string()});
-    ASSERT_TRUE(term.wait_for_text("Press any key for next step.", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("Press any key for next step.")) << term.screen_text();
     const size_t mark = term.output().size();
     start_windemo_viewer(term);
 
@@ -57,7 +56,7 @@ TEST(HostileFilesTerminal, ViewerShowsEscapeSequencesAsGlyphs) {
     hostile::expect_file_obeyed_nowhere(term, mark);
 
     term.type(e2e::key::F10);
-    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), 0) << term.screen_text();
     hostile::expect_file_obeyed_nowhere(term, mark);
     hostile::expect_normal_modes(term);
     EXPECT_TRUE(term.contains("The quick brown fox jumped over the lazy dog's back.")) << term.screen_text();
@@ -69,22 +68,23 @@ TEST(HostileFilesTerminal, ViewerShowsABinaryExecutableAsGlyphs) {
     ASSERT_FALSE(binary.empty());
     dir.write("qor_win.doc", binary);
     Terminal term({WINDEMO}, {.cwd = dir.path.string()});
-    ASSERT_TRUE(term.wait_for_text("Press any key for next step.", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("Press any key for next step.")) << term.screen_text();
     const size_t mark = term.output().size();
     start_windemo_viewer(term);
-    ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with("║⌂ELF"); }, LONG))
-        << term.screen_text();
-    term.type(e2e::key::page_down);
-    term.type("\x1b[1;5F");  // Ctrl-End
-    term.type(e2e::key::end);
-    ASSERT_TRUE(term.settle(300ms, LONG));
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with("║⌂ELF"); })) << term.screen_text();
+    // A page down, then the end of the file: each page differs from the one before.
+    for (const std::string_view key : {e2e::key::page_down, std::string_view("\x1b[1;5F")}) {
+        const std::string before = term.row_text(1);
+        term.type(key);
+        ASSERT_TRUE(term.wait_for([&] { return term.row_text(1) != before; })) << term.screen_text();
+    }
     EXPECT_EQ(term.row_text(0).substr(0, 3), "╔");
     for (int row = 1; row < 24; ++row) {
         EXPECT_TRUE(term.row_text(row).starts_with("║")) << term.screen_text();
         expect_one_look(term, row);
     }
     term.type(e2e::key::F10);
-    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), 0) << term.screen_text();
     hostile::expect_file_obeyed_nowhere(term, mark);
     hostile::expect_normal_modes(term);
 }
@@ -93,8 +93,8 @@ TEST(HostileFilesTerminal, HelpviewShowsEscapeSequencesAsGlyphs) {
     ScratchDir dir;
     dir.write("qor.hlp", hostile::escape_help_file());
     Terminal term({HELPVIEW}, {.cwd = dir.path.string()});
-    ASSERT_TRUE(term.wait_for_text("QOR Library Help", LONG)) << term.screen_text();
-    ASSERT_TRUE(term.wait_for_text("[Quit]", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("QOR Library Help")) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("[Quit]")) << term.screen_text();
     const size_t mark = term.output().size();
     EXPECT_NE(term.row_text(2).find(hostile::glyphs(hostile::TITLE_BEL + "     ")), std::string::npos)
         << term.screen_text();
@@ -111,9 +111,9 @@ TEST(HostileFilesTerminal, HelpviewShowsEscapeSequencesAsGlyphs) {
     hostile::expect_file_obeyed_nowhere(term, mark);
 
     term.type(" ");
-    ASSERT_TRUE(term.wait_for_text("[Quit]", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("[Quit]")) << term.screen_text();
     term.type("Q");
-    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), 0) << term.screen_text();
     hostile::expect_file_obeyed_nowhere(term, mark);
     hostile::expect_normal_modes(term);
 }
@@ -123,7 +123,7 @@ TEST(HostileFilesTerminal, HelpviewOnADirectorySaysTheFileIsNotFound) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.path / "qor.hlp");
     Terminal term({HELPVIEW}, {.cwd = dir.path.string()});
-    EXPECT_EQ(term.wait_exit(LONG), 77) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), 77) << term.screen_text();
     // The message stays on the first row: the prompt takes the blank last one.
     EXPECT_TRUE(term.row_text(0).starts_with("Help file not found.")) << term.screen_text();
     hostile::expect_normal_modes(term);

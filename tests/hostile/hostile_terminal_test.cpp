@@ -1,9 +1,10 @@
-// Hostile terminals, end to end in libvterm: helpview's menu, windemo's viewer and a windemo pause killed by
-// every ending signal, suspended with Ctrl-Z and resumed with fg, shrunk to 60 x 20 and grown back; the
-// programs under TERM=dumb, linux, screen-256color, vt100 and vt102 and with NO_COLOR; and input arriving as
-// one burst of a thousand keys. The terminal always ends in its normal modes with the last screen on it, and
-// no key is lost or taken out of order.
+// Hostile terminals, end to end in libvterm: the platform's probe (bios_probe), helpview's menu, windemo's
+// viewer and a windemo pause killed by every ending signal and by Ctrl-C, suspended with Ctrl-Z and resumed
+// with fg, shrunk to 60 x 20 and grown back; the programs under TERM=dumb, linux, screen-256color, vt100 and
+// vt102 and with NO_COLOR; and input arriving as one burst of a thousand keys. The terminal always ends in
+// its normal modes with the last screen on it, and no key is lost or taken out of order.
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::Terminal;
-using hostile::LONG;
 
 constexpr int PAUSES = 12;
 const std::string FIRST_PAUSE_TEXT = "This window overlaps the fir";
@@ -46,13 +46,22 @@ bool pointer_on(const Terminal& term, int row, int col) {
 }
 
 void wait_for_menu(Terminal& term) {
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
-    term.settle();
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
+}
+
+// windemo's first pause, drawn whole: the first window scrolled by one line under its title, the overlapping
+// window's text, the instruction window, and the background down to the last row. (While the terminal
+// scrolls the first window's rows they stand a row off for a moment.)
+bool first_pause_shown(const Terminal& term) {
+    return term.row_text(0).find("┤QOR-WIN├") != std::string::npos &&
+           term.row_text(1).find("│Quendry") != std::string::npos &&
+           term.row_text(16).find(FIRST_PAUSE_TEXT) != std::string::npos &&
+           term.row_text(21).find("Press any key for next step.") != std::string::npos &&
+           term.row_text(24).starts_with("The quick brown fox");
 }
 
 void wait_for_first_pause(Terminal& term) {
-    ASSERT_TRUE(term.wait_for_text(FIRST_PAUSE_TEXT, LONG)) << term.screen_text();
-    term.settle();
+    ASSERT_TRUE(term.wait_for([&] { return first_pause_shown(term); })) << term.screen_text();
 }
 
 // The documentation as the viewer shows it.
@@ -68,19 +77,27 @@ void wait_for_viewer(Terminal& term) {
     ASSERT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
 }
 
-enum class Place { menu, viewer, pause };
+// The probe with its mouse driver reset and one click reported.
+void wait_for_probe_click(Terminal& term) {
+    ASSERT_TRUE(term.wait_for_text("reset FFFF 0002")) << term.screen_text();
+    term.type(e2e::mouse_click(0, 12, 5));
+    ASSERT_TRUE(term.wait_for_text("left release 40 96")) << term.screen_text();
+}
+
+enum class Place { probe, menu, viewer, pause };
 
 struct Waiting {
     const char* name;
     Place place;
-    const char* program;
+    std::vector<std::string> argv;
     std::string shows;  // text on the screen while the program waits there
 };
 
 const Waiting waitings[] = {
-    {"Menu", Place::menu, HELPVIEW, "QOR Library Help"},
-    {"Viewer", Place::viewer, WINDEMO, DOCUMENTATION_TITLE},
-    {"Pause", Place::pause, WINDEMO, FIRST_PAUSE_TEXT},
+    {"Probe", Place::probe, {BIOS_PROBE, "mouse"}, "left release 40 96"},
+    {"Menu", Place::menu, {HELPVIEW}, "QOR Library Help"},
+    {"Viewer", Place::viewer, {WINDEMO}, DOCUMENTATION_TITLE},
+    {"Pause", Place::pause, {WINDEMO}, FIRST_PAUSE_TEXT},
 };
 
 void PrintTo(const Waiting& w, std::ostream* os) {
@@ -89,6 +106,9 @@ void PrintTo(const Waiting& w, std::ostream* os) {
 
 void wait_at(Terminal& term, Place place) {
     switch (place) {
+        case Place::probe:
+            wait_for_probe_click(term);
+            break;
         case Place::menu:
             wait_for_menu(term);
             break;
@@ -105,11 +125,15 @@ void wait_at(Terminal& term, Place place) {
 
 struct Ending {
     const char* name;
-    int signal;
+    int signal;  // sent to the program, or typed as the key that raises it
+    bool typed;
 };
 
 const Ending endings[] = {
-    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}, {"SIGSEGV", SIGSEGV}};
+    {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},   {"SIGINT", SIGINT, false},
+    {"SIGQUIT", SIGQUIT, false}, {"SIGSEGV", SIGSEGV, false}, {"SIGABRT", SIGABRT, false},
+    {"CtrlC", SIGINT, true},
+};
 
 void PrintTo(const Ending& e, std::ostream* os) {
     *os << e.name;
@@ -121,13 +145,16 @@ class Signals : public ::testing::TestWithParam<std::tuple<Waiting, Ending>> {};
 // the shell's modes and the program's last screen stays on it.
 TEST_P(Signals, EndTheProgramAndRestoreTheTerminal) {
     const auto& [waiting, ending] = GetParam();
-    Terminal term({waiting.program}, {.cwd = hostile::DATA});
+    Terminal term(waiting.argv, {.cwd = hostile::DATA});
     wait_at(term, waiting.place);
     EXPECT_FALSE(term.modes().c_lflag & ICANON);
     ASSERT_TRUE(term.contains(waiting.shows)) << term.screen_text();
     const std::vector<std::string> last_screen = hostile::screen_rows(term);
-    term.signal(ending.signal);
-    EXPECT_EQ(term.wait_exit(LONG), 128 + ending.signal) << term.screen_text();
+    if (ending.typed)
+        term.type(e2e::key::ctrl_c);
+    else
+        term.signal(ending.signal);
+    EXPECT_EQ(term.wait_exit(), 128 + ending.signal) << term.screen_text();
     hostile::expect_normal_modes(term);
     hostile::expect_last_screen_kept(term, last_screen);
 }
@@ -147,61 +174,106 @@ class UnderAShell : public ::testing::Test {
     Terminal term{{"/bin/bash", "--norc", "--noprofile", "-i"},
                   {.env = {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}}, .cwd = hostile::DATA}};
 
-    void SetUp() override { ASSERT_TRUE(term.wait_for_text("$ ", LONG)) << term.screen_text(); }
+    void SetUp() override { ASSERT_TRUE(term.wait_for_text("$ ")) << term.screen_text(); }
 
     // Ctrl-Z: the shell has its terminal as it left it; the screen is cleared in the meantime.
     void suspend(const std::string& shown) {
         term.type(e2e::key::ctrl_z);
-        ASSERT_TRUE(term.wait_for_text("Stopped", LONG)) << term.screen_text();
+        ASSERT_TRUE(term.wait_for_text("Stopped")) << term.screen_text();
         EXPECT_FALSE(term.mouse_tracking());
         EXPECT_NE(term.dec_mode(1), true);
         EXPECT_TRUE(term.cursor_visible());
         term.type("clear\r");
-        ASSERT_TRUE(term.wait_for([&] { return !term.contains(shown); }, LONG)) << term.screen_text();
+        ASSERT_TRUE(term.wait_for([&] { return !term.contains(shown); })) << term.screen_text();
         term.type("fg\r");
     }
 
     void leave_shell() {
-        ASSERT_TRUE(term.wait_for([&] { return term.row_text(term.cursor_row()).starts_with("$ "); }, LONG))
+        ASSERT_TRUE(term.wait_for([&] { return term.row_text(term.cursor_row()).starts_with("$ "); }))
             << term.screen_text();
         term.type("exit\r");
-        EXPECT_EQ(term.wait_exit(LONG), 0);
+        EXPECT_EQ(term.wait_exit(), 0);
     }
 };
 
-// The menu comes back whole, with its cursor where it was and mouse reports on again; the pick goes on.
-TEST_F(UnderAShell, MenuSuspendedAndResumed) {
-    const std::vector<std::string> topics = shipped_help::topics();
-    term.type(std::string(HELPVIEW) + "\r");
-    wait_for_menu(term);
-    term.type(e2e::key::down);
-    ASSERT_TRUE(term.wait_for([&] { return pointer_on(term, 3, 6); }, LONG)) << term.screen_text();
-    suspend("QOR Library Help");
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 3, 6); }, LONG))
-        << term.screen_text();
-    EXPECT_EQ(term.mouse_mode(), 3);
-    term.type(e2e::key::enter);
-    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[4]); }, LONG)) << term.screen_text();
-    term.type(" ");
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
-    term.type("Q");
+// One program suspended and resumed: how it is started and brought to where it waits, the text that shows
+// there (cleared while it is stopped), and what it must show and do once it is back.
+struct SuspendCase {
+    const char* name;
+    std::string command;
+    std::string shown;
+    std::function<void(Terminal&)> before;
+    std::function<void(Terminal&)> after;
+};
+
+void PrintTo(const SuspendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SuspendCase suspend_cases[] = {
+    // The probe: the keys typed before and after reach it in order.
+    {"Probe", std::string(BIOS_PROBE) + " keys", "mode 03 mouse Y",
+     [](Terminal& term) {
+         ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+         term.type("a");
+         ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
+     },
+     [](Terminal& term) {
+         ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+         EXPECT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
+         term.type("b");
+         EXPECT_TRUE(term.wait_for_text("61 62 ")) << term.screen_text();
+         term.type("q");
+     }},
+    // The menu: whole, with its cursor where it was and mouse reports on again; the pick goes on.
+    {"Menu", HELPVIEW, "QOR Library Help",
+     [](Terminal& term) {
+         wait_for_menu(term);
+         term.type(e2e::key::down);
+         ASSERT_TRUE(term.wait_for([&] { return pointer_on(term, 3, 6); })) << term.screen_text();
+     },
+     [](Terminal& term) {
+         const std::vector<std::string> topics = shipped_help::topics();
+         ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 3, 6); }))
+             << term.screen_text();
+         EXPECT_EQ(term.mouse_mode(), 3);
+         term.type(e2e::key::enter);
+         ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[4]); })) << term.screen_text();
+         term.type(" ");
+         ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
+         term.type("Q");
+     }},
+    // The viewer: back on the page it showed, and on from there.
+    {"Viewer", WINDEMO, DOCUMENTATION_TITLE,
+     [](Terminal& term) {
+         wait_for_viewer(term);
+         term.type(e2e::key::page_down);
+         ASSERT_TRUE(hostile::shows_page(term, documentation(), 24));
+     },
+     [](Terminal& term) {
+         ASSERT_TRUE(hostile::shows_page(term, documentation(), 24));
+         EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
+         term.type(e2e::key::page_up);
+         ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
+         term.type(e2e::key::F10);
+     }},
+};
+
+class CtrlZ : public UnderAShell, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(CtrlZ, SuspendedAndResumedWhole) {
+    const SuspendCase& c = GetParam();
+    term.type(c.command + "\r");
+    c.before(term);
+    if (HasFatalFailure()) return;
+    suspend(c.shown);
+    c.after(term);
+    if (HasFatalFailure()) return;
     leave_shell();
 }
 
-// The viewer comes back on the page it showed and goes on from there.
-TEST_F(UnderAShell, ViewerSuspendedAndResumed) {
-    term.type(std::string(WINDEMO) + "\r");
-    wait_for_viewer(term);
-    term.type(e2e::key::page_down);
-    ASSERT_TRUE(hostile::shows_page(term, documentation(), 24));
-    suspend(DOCUMENTATION_TITLE);
-    ASSERT_TRUE(hostile::shows_page(term, documentation(), 24));
-    EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
-    term.type(e2e::key::page_up);
-    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
-    term.type(e2e::key::F10);
-    leave_shell();
-}
+INSTANTIATE_TEST_SUITE_P(Programs, CtrlZ, ::testing::ValuesIn(suspend_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Resize ----------------------------------------------------------------------------------------------
 
@@ -210,55 +282,96 @@ TEST_F(UnderAShell, ViewerSuspendedAndResumed) {
 // 80 x 25.
 void shrink_and_grow(Terminal& term, std::string_view keys_while_small) {
     term.resize(20, 60);
-    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
     EXPECT_TRUE(term.contains("at least 80 columns and 25 rows")) << term.screen_text();
     term.type(keys_while_small);
-    term.settle();
     EXPECT_TRUE(term.contains("This one has 60 columns and 20 rows.")) << term.screen_text();
     term.emulate("\x1b[2J");
     term.resize(25, 80);
 }
 
-// The menu goes on from its first entry, where it was: the arrows and Enter typed while small never reach
-// it, and the keys typed after it has grown back do.
-TEST(Resize, MenuRedrawnWholeAndKeysTypedWhileSmallDropped) {
-    const std::vector<std::string> topics = shipped_help::topics();
-    Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
-    wait_for_menu(term);
-    shrink_and_grow(term,
-                    repeat(e2e::key::down, 3) + std::string(e2e::key::right) + std::string(e2e::key::enter));
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 2, 6); }, LONG))
-        << term.screen_text();
+// One program shrunk while it waits: how it gets there, the keys typed while the terminal is small (all
+// dropped), and what it must show once it is 80 x 25 again, where it goes on from where it was.
+struct ResizeCase {
+    const char* name;
+    std::vector<std::string> argv;
+    std::function<void(Terminal&)> before;
+    std::string keys_while_small;
+    std::function<void(Terminal&)> after;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ResizeCase resize_cases[] = {
+    // The key typed while small never reaches the probe; the one after it does.
+    {"Probe",
+     {BIOS_PROBE, "keys"},
+     [](Terminal& term) {
+         ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+         term.type("a");
+         ASSERT_TRUE(term.wait_for_text("61 ")) << term.screen_text();
+     },
+     "b",
+     [](Terminal& term) {
+         ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+         term.type("c");
+         EXPECT_TRUE(term.wait_for_text("61 63 ")) << term.screen_text();
+         term.type("q");
+     }},
+    // The menu goes on from its first entry; the arrows and Enter typed after it has grown back act.
+    {"Menu",
+     {HELPVIEW},
+     wait_for_menu,
+     repeat(e2e::key::down, 3) + std::string(e2e::key::right) + std::string(e2e::key::enter),
+     [](Terminal& term) {
+         const std::vector<std::string> topics = shipped_help::topics();
+         ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 2, 6); }))
+             << term.screen_text();
+         EXPECT_NE(term.row_text(2).find(topics[0]), std::string::npos) << term.screen_text();
+         EXPECT_TRUE(term.row_text(22).starts_with("     ╚")) << term.screen_text();
+         term.type(repeat(e2e::key::down, 3) + std::string(e2e::key::right));
+         ASSERT_TRUE(term.wait_for([&] { return pointer_on(term, 5, 22); })) << term.screen_text();
+         term.type(e2e::key::enter);
+         ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[13]); })) << term.screen_text();
+         term.type(" ");
+         ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
+         term.type("Q");
+     }},
+    // The viewer stays on its first page through the keys typed while small, F10 among them.
+    {"Viewer",
+     {WINDEMO},
+     wait_for_viewer,
+     std::string(e2e::key::down) + std::string(e2e::key::page_down) + std::string(e2e::key::F10),
+     [](Terminal& term) {
+         ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
+         term.type(e2e::key::down);
+         ASSERT_TRUE(hostile::shows_page(term, documentation(), 2));
+         EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
+         EXPECT_NE(term.row_text(24).find("PgUp PgDn Home Ctrl→ Ctrl←) F10=done"), std::string::npos)
+             << term.screen_text();
+         term.type(e2e::key::F10);
+     }},
+};
+
+class Resize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, RedrawnWholeAndKeysTypedWhileSmallDropped) {
+    const ResizeCase& c = GetParam();
+    Terminal term(c.argv, {.cwd = hostile::DATA});
+    c.before(term);
+    if (HasFatalFailure()) return;
+    shrink_and_grow(term, c.keys_while_small);
+    c.after(term);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
-    EXPECT_NE(term.row_text(2).find(topics[0]), std::string::npos) << term.screen_text();
-    EXPECT_TRUE(term.row_text(22).starts_with("     ╚")) << term.screen_text();
-    term.type(repeat(e2e::key::down, 3) + std::string(e2e::key::right));
-    ASSERT_TRUE(term.wait_for([&] { return pointer_on(term, 5, 22); }, LONG)) << term.screen_text();
-    term.type(e2e::key::enter);
-    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[13]); }, LONG)) << term.screen_text();
-    term.type(" ");
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
-    term.type("Q");
-    EXPECT_EQ(term.wait_exit(LONG), 0);
+    EXPECT_EQ(term.wait_exit(), 0);
     hostile::expect_normal_modes(term);
 }
 
-// The viewer stays on its first page through the keys typed while small, F10 among them.
-TEST(Resize, ViewerRedrawnWholeAndKeysTypedWhileSmallDropped) {
-    Terminal term({WINDEMO}, {.cwd = hostile::DATA});
-    wait_for_viewer(term);
-    const std::string footer = term.row_text(24);
-    shrink_and_grow(
-        term, std::string(e2e::key::down) + std::string(e2e::key::page_down) + std::string(e2e::key::F10));
-    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1));
-    term.type(e2e::key::down);
-    ASSERT_TRUE(hostile::shows_page(term, documentation(), 2));
-    EXPECT_EQ(term.row_text(24), footer);
-    EXPECT_NE(term.row_text(0).find(DOCUMENTATION_TITLE), std::string::npos) << term.screen_text();
-    term.type(e2e::key::F10);
-    EXPECT_EQ(term.wait_exit(LONG), 0);
-    hostile::expect_normal_modes(term);
-}
+INSTANTIATE_TEST_SUITE_P(Programs, Resize, ::testing::ValuesIn(resize_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Signals come from the terminal driver, not as keys: Ctrl-C typed while the note shows still ends the
 // program.
@@ -266,9 +379,9 @@ TEST(Resize, CtrlCWhileSmallEndsTheProgram) {
     Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
     wait_for_menu(term);
     term.resize(20, 60);
-    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.", LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
     term.type(e2e::key::ctrl_c);
-    EXPECT_EQ(term.wait_exit(LONG), 128 + SIGINT);
+    EXPECT_EQ(term.wait_exit(), 128 + SIGINT);
     hostile::expect_normal_modes(term);
 }
 
@@ -316,11 +429,11 @@ TEST_P(TerminalTypes, HelpviewRunsAndEndsCleanly) {
         EXPECT_EQ(entry.fg, e2e::ansi::black);
     }
     term.type(e2e::key::enter);
-    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[0]); }, LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[0]); })) << term.screen_text();
     term.type(" ");
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
     term.type("Q");
-    EXPECT_EQ(term.wait_exit(LONG), 0);
+    EXPECT_EQ(term.wait_exit(), 0);
     hostile::expect_normal_modes(term);
 }
 
@@ -335,9 +448,9 @@ TEST_P(TerminalTypes, WindemoRunsAndEndsCleanly) {
     else
         EXPECT_EQ(instruction.bg, e2e::ansi::red);
     term.type(std::string(PAUSES, ' '));
-    ASSERT_TRUE(term.wait_for_text(DOCUMENTATION_TITLE, LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for_text(DOCUMENTATION_TITLE)) << term.screen_text();
     term.type("\x1b[21~");  // F10 on all of them
-    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), 0) << term.screen_text();
     hostile::expect_normal_modes(term);
     EXPECT_TRUE(term.contains("The quick brown fox")) << term.screen_text();
 }
@@ -370,10 +483,10 @@ class PaddedTerminal : public ::testing::TestWithParam<PaddedEnd> {};
 // Without a mouse the menu's status line has no hot spots.
 TEST_P(PaddedTerminal, NoPaddingOnTheLastScreen) {
     Terminal term({HELPVIEW}, {.term = GetParam().term, .cwd = hostile::DATA});
-    ASSERT_TRUE(term.wait_for_text("Q to quit.", LONG)) << term.screen_text();
-    term.settle();
+    // The status line is the menu's last output before it waits for a key.
+    ASSERT_TRUE(term.wait_for_text("Q to quit.")) << term.screen_text();
     term.type(GetParam().keys);
-    EXPECT_EQ(term.wait_exit(LONG), GetParam().code);
+    EXPECT_EQ(term.wait_exit(), GetParam().code);
     EXPECT_EQ(term.output().find("$<"), std::string::npos) << term.screen_text();
     EXPECT_FALSE(term.contains("$<")) << term.screen_text();
     EXPECT_EQ(term.cursor_row(), 24) << term.screen_text();
@@ -396,7 +509,7 @@ class DumbTerminal : public ::testing::TestWithParam<Refusal> {};
 // with its failure code, and nothing else reaches the terminal.
 TEST_P(DumbTerminal, RefusedInOneLine) {
     Terminal term({GetParam().program}, {.term = "dumb", .cwd = hostile::DATA});
-    EXPECT_EQ(term.wait_exit(LONG), GetParam().code) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), GetParam().code) << term.screen_text();
     const std::string line = std::string(GetParam().name) + ": this terminal type cannot place the cursor";
     EXPECT_EQ(term.row_text(0), line + std::string(80 - line.size(), ' ')) << term.screen_text();
     for (int row = 1; row < 25; ++row)
@@ -418,26 +531,25 @@ TEST(Burst, ThousandArrowKeysInTheMenu) {
     Terminal term({HELPVIEW}, {.cwd = hostile::DATA});
     wait_for_menu(term);
     term.type(repeat(e2e::key::down, 999) + std::string(e2e::key::right) + std::string(e2e::key::enter));
-    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[77]); }, LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return topic_shown(term, topics[77]); })) << term.screen_text();
     term.type(" ");
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); }, LONG)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
     term.type("Q");
-    EXPECT_EQ(term.wait_exit(LONG), 0);
+    EXPECT_EQ(term.wait_exit(), 0);
 }
 
-// Twelve letters for the pauses, then 520 Right and 500 Left for the viewer, in one write: the documentation
-// shifted by exactly 20 columns.
+// Twelve letters for the pauses, then 520 Right, 500 Left and a Down for the viewer, in one write: the
+// documentation from its second line, shifted by exactly 20 columns. (The page of line 1 passes offset 20 on
+// the way right; line 2 shows only after the last key.)
 TEST(Burst, LettersAtThePausesThenThousandKeysInTheViewer) {
     ASSERT_GT(documentation().at(0).size(), 20u);
     Terminal term({WINDEMO}, {.cwd = hostile::DATA});
     wait_for_first_pause(term);
-    term.type("abcdefghijkl" + repeat(e2e::key::right, 520) + repeat(e2e::key::left, 500));
-    ASSERT_TRUE(hostile::shows_page(term, documentation(), 1, 20));
-    term.settle();
-    EXPECT_TRUE(hostile::page_shown(term, documentation(), 1, 20)) << "moved on by keys after the last\n"
-                                                                   << term.screen_text();
+    term.type("abcdefghijkl" + repeat(e2e::key::right, 520) + repeat(e2e::key::left, 500) +
+              std::string(e2e::key::down));
+    ASSERT_TRUE(hostile::shows_page(term, documentation(), 2, 20));
     term.type(e2e::key::F10);
-    EXPECT_EQ(term.wait_exit(LONG), 0);
+    EXPECT_EQ(term.wait_exit(), 0);
     hostile::expect_normal_modes(term);
 }
 

@@ -11,16 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cp437.h"
+#include "glyph_oracle.h"
 #include "harness.h"
 #include "hostile_bytes.h"
 
 namespace hostile {
 
 using namespace std::chrono_literals;
-
-// Waits are generous, for a loaded machine; a test that passes waits for no more than it needs.
-constexpr auto LONG = 30s;
 
 inline const std::string DATA = std::string(QORWIN_SOURCE_DIR) + "/data";
 
@@ -93,15 +90,8 @@ inline void expect_file_obeyed_nowhere(const e2e::Terminal& term, size_t mark) {
 // The bytes as the terminal shows them: one glyph each, in UTF-8.
 inline std::string glyphs(const std::string& bytes) {
     std::string text;
-    for (const char byte : bytes) {
-        const char32_t glyph = byte == '\0' ? U' ' : pc::cp437_to_unicode(static_cast<uint8_t>(byte));
-        text += glyph < 0x80    ? std::string(1, static_cast<char>(glyph))
-                : glyph < 0x800 ? std::string{static_cast<char>(0xC0 | glyph >> 6),
-                                              static_cast<char>(0x80 | (glyph & 0x3F))}
-                                : std::string{static_cast<char>(0xE0 | glyph >> 12),
-                                              static_cast<char>(0x80 | (glyph >> 6 & 0x3F)),
-                                              static_cast<char>(0x80 | (glyph & 0x3F))};
-    }
+    for (const char byte : bytes)
+        text += glyph_oracle::utf8(glyph_oracle::glyph(static_cast<uint8_t>(byte)));
     return text;
 }
 
@@ -113,7 +103,7 @@ inline std::string framed_row(const std::string& text) {
 
 // Waits until the row shows what it should; a failing test shows the screen.
 inline ::testing::AssertionResult row_shows(e2e::Terminal& term, int row, const std::string& utf8) {
-    if (term.wait_for([&] { return term.row_text(row) == utf8; }, LONG)) return ::testing::AssertionSuccess();
+    if (term.wait_for([&] { return term.row_text(row) == utf8; })) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "row " << row << " shows\n"
                                          << term.row_text(row) << "\nnot\n"
                                          << utf8 << "\n"
@@ -134,7 +124,7 @@ inline bool page_shown(const e2e::Terminal& term, const std::vector<std::string>
 
 inline ::testing::AssertionResult shows_page(e2e::Terminal& term, const std::vector<std::string>& lines,
                                              size_t first, size_t offset = 0) {
-    if (term.wait_for([&] { return page_shown(term, lines, first, offset); }, LONG))
+    if (term.wait_for([&] { return page_shown(term, lines, first, offset); }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "not the page from line " << first << " at offset " << offset << "\n"

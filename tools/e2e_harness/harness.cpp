@@ -237,15 +237,15 @@ bool Terminal::running() {
     return !reap(false);
 }
 
-bool Terminal::settle(Millis quiet, Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
+bool Terminal::quiet_for(Millis quiet, Millis limit) {
+    const auto deadline = Clock::now() + limit;
     while (read_output(quiet))
         if (Clock::now() >= deadline) return false;
     return true;
 }
 
-bool Terminal::wait_for(const std::function<bool()>& condition, Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
+bool Terminal::wait_for(const std::function<bool()>& condition, Millis limit) {
+    const auto deadline = Clock::now() + limit;
     for (;;) {
         if (condition()) return true;
         if (Clock::now() >= deadline) return false;
@@ -253,12 +253,12 @@ bool Terminal::wait_for(const std::function<bool()>& condition, Millis timeout) 
     }
 }
 
-bool Terminal::wait_for_text(std::string_view utf8, Millis timeout) {
-    return wait_for([&] { return contains(utf8); }, timeout);
+bool Terminal::wait_for_text(std::string_view utf8, Millis limit) {
+    return wait_for([&] { return contains(utf8); }, limit);
 }
 
-std::optional<int> Terminal::wait_exit(Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
+std::optional<int> Terminal::wait_exit(Millis limit) {
+    const auto deadline = Clock::now() + limit;
     while (running()) {
         if (Clock::now() >= deadline) return std::nullopt;
         read_output(10ms);

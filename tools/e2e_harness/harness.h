@@ -1,21 +1,22 @@
-// End-to-end harness: runs a program on a pseudo-terminal inside a real terminal emulator (libvterm), types
+// Terminal harness: runs a program on a pseudo-terminal inside a real terminal emulator (libvterm), types
 // at it what a terminal sends, and reads the emulator's screen and modes back.
 //
 //   e2e::Terminal term({"build/demo/windemo"}, {.cwd = "data"});  // starts it at once, 80 x 25,
 //   xterm-256color ASSERT_TRUE(term.wait_for_text("Press a key")) << term.screen_text(); term.type("\r"); //
-//   bytes as a terminal sends them: "\x1b[A" is Up in xterm, term.type(e2e::key::F1);                   //
-//   e2e::key names the common ones, term.type(e2e::mouse_press(0, 10, 5));     //   e2e::mouse_* are SGR
-//   mouse reports (button, row, column) term.settle();                             // until the program has
-//   written nothing for a while EXPECT_EQ(term.row_text(3).substr(0, 5), "Hello"); EXPECT_EQ(term.cell(3,
-//   0).fg, e2e::ansi::red); EXPECT_EQ(term.wait_exit(), 0);            // exit code, or 128 + signal as a
-//   shell reports it EXPECT_FALSE(term.mouse_tracking());       // modes as the program left them
+//   bytes as a terminal sends them: "\x1b[A" is Up in xterm term.type(e2e::key::F1);                  //
+//   e2e::key names the common ones term.type(e2e::mouse_press(0, 10, 5));    // e2e::mouse_* are SGR mouse
+//   reports (button, row, column) ASSERT_TRUE(term.wait_for([&] { return
+//   term.row_text(3).starts_with("Hello"); })); EXPECT_EQ(term.cell(3, 0).fg, e2e::ansi::red);
+//   EXPECT_EQ(term.wait_exit(), 0);           // exit code, or 128 + signal as a shell reports it
+//   EXPECT_FALSE(term.mouse_tracking());      // modes as the program left them
 //
 // CMake: qorwin_test(my_e2e_test my_e2e_test.cpp LIBS e2e_harness) and the program's path through
 // target_compile_definitions(my_e2e_test PRIVATE WINDEMO="$<TARGET_FILE:windemo>"), as tests/e2e does.
 //
 // Rows and columns count from 0. Colours are the terminal's colour numbers (0-255) as the program chose
-// them, or DEFAULT_COLOUR where it left the terminal's own. Waits take a timeout and return false (or
-// nullopt) when it runs out; a test then fails with the screen in its message.
+// them, or DEFAULT_COLOUR where it left the terminal's own. A test waits for what the screen must show, never
+// for time to pass: each wait ends as soon as its condition holds, and gives up only after WAIT_LIMIT,
+// returning false (or nullopt); the test then fails with the screen in its message.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +37,10 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 using Millis = std::chrono::milliseconds;
+
+// Long enough for a loaded machine that runs the suite in parallel and under the sanitizers: a wait that
+// runs out means the screen never showed what was waited for.
+constexpr Millis WAIT_LIMIT = 60s;
 
 constexpr int DEFAULT_COLOUR = -1;
 constexpr int RGB_COLOUR = 0x1000000;
@@ -92,13 +97,14 @@ class Terminal {
     void emulate(std::string_view bytes);
 
     // ---- Waiting. Each processes the program's output while it waits.
-    // Until the program has written nothing for quiet (or timeout); true if it went quiet.
-    bool settle(Millis quiet = 150ms, Millis timeout = 5s);
     // Until condition() holds; checked after each piece of output and at least every 10 ms.
-    bool wait_for(const std::function<bool()>& condition, Millis timeout = 5s);
-    bool wait_for_text(std::string_view utf8, Millis timeout = 5s);  // anywhere on the screen
+    bool wait_for(const std::function<bool()>& condition, Millis limit = WAIT_LIMIT);
+    bool wait_for_text(std::string_view utf8, Millis limit = WAIT_LIMIT);  // anywhere on the screen
     // Until the program ends; its exit status as a shell shows it (128 + signal if killed).
-    std::optional<int> wait_exit(Millis timeout = 5s);
+    std::optional<int> wait_exit(Millis limit = WAIT_LIMIT);
+    // For measurements (benchmarks, idle time), which need the program at rest: until it has written
+    // nothing for quiet, or limit has passed; true if it went quiet. Tests wait for the screen instead.
+    bool quiet_for(Millis quiet, Millis limit = 5s);
     bool running();
     pid_t pid() const { return pid_; }
     // Processor time the program has used so far, summed over its threads.
