@@ -54,27 +54,31 @@ def markdown_table(rows):
     return "\n".join(out)
 
 
-def closing_note(rows, reasons):
+def closing_note(rows, notes):
+    """The figures only: what was met, and the worst row of each group behind its goal. The causes, which name
+    the code of their day, are in bench/NOTES.md, written and dated by whoever measured them."""
     judged = [entry for entry in rows if entry["met"] is not None]
     missed = [entry for entry in judged if entry["met"] is False]
     out = [f"{len(judged) - len(missed)} of {len(judged)} goals met."]
-    by_reason = {}
+    by_group = {}
     for entry in missed:
-        by_reason.setdefault(entry["reason"], []).append(entry)
-    for reason, entries in by_reason.items():
+        by_group.setdefault(entry["group"], []).append(entry)
+    for entries in by_group.values():
         worst = max(entries, key=lambda entry: entry["ratio"] or 0)
         out.append(f"\n**Behind in {len(entries)} row(s)** ({entries[0]['area']}; worst: {worst['measurement']}, "
                    f"{worst['qorwin']} against {worst['reference']}, ratio {ratio_text(worst['ratio'])} where the "
-                   f"goal is {worst['goal']}). Why: {reasons.get(reason, 'not yet known.')}")
+                   f"goal is {worst['goal']}).")
+    if missed:
+        out.append(f"\nWhat the profiles show behind these figures: [bench/NOTES.md]({notes}).")
     return "\n".join(out)
 
 
-def write_markdown(path, rows, reasons, context):
+def write_markdown(path, rows, context):
     with open(path, "w") as out:
-        out.write("# Benchmark results\n\n" + results_text(rows, reasons, context, "results.svg"))
+        out.write("# Benchmark results\n\n" + results_text(rows, context, "results.svg", "NOTES.md"))
 
 
-def results_text(rows, reasons, context, chart):
+def results_text(rows, context, chart, notes):
     return (f"Measured by `scripts/bench` ({context}). Times of the window scenarios are processor time of the "
             "drawing thread (median of all repetitions of 3 rounds). Key-to-screen times, times to a screen and idle time are "
             "wall-clock on a pseudo-terminal read by a libvterm emulator, from writing the key until the emulator "
@@ -84,12 +88,12 @@ def results_text(rows, reasons, context, chart):
             "and its panel library writing to the same kind of pseudo-terminal. less runs with -S (long lines "
             "cut, as the viewer shows them).\n\n"
             f"![qorwin ÷ reference, every measured row]({chart})\n\n" + markdown_table(rows) +
-            "\n\n### Closing note\n\n" + closing_note(rows, reasons) + "\n")
+            "\n\n### Closing note\n\n" + closing_note(rows, notes) + "\n")
 
 BEGIN, END = "<!-- bench results: begin -->", "<!-- bench results: end -->"
 
 
-def update_readme(path, rows, reasons, context):
+def update_readme(path, rows, context):
     """Puts the results between the two markers of the README, if it has them; returns whether it did."""
     with open(path) as readme:
         text = readme.read()
@@ -98,7 +102,7 @@ def update_readme(path, rows, reasons, context):
     head, rest = text.split(BEGIN, 1)
     tail = rest.split(END, 1)[1]
     with open(path, "w") as readme:
-        readme.write(head + BEGIN + "\n" + results_text(rows, reasons, context, "bench/results.svg") + END + tail)
+        readme.write(head + BEGIN + "\n" + results_text(rows, context, "bench/results.svg", "bench/NOTES.md") + END + tail)
     return True
 
 

@@ -31,33 +31,6 @@ SCENARIOS = {
 }
 PATHS = {"direct": "direct output", "direct_retrace": "direct, retrace wait", "bios": "BIOS output"}
 
-# Why a goal is missed, as found with callgrind and perf profiles of the programs and strace of the index building.
-REASONS = {
-    "window_e2e": "the terminal machine hands the changed rows to ncurses and lets ncurses' own doupdate write the "
-                  "terminal, so end to end it cannot cost less than ncurses' output alone. A perf profile of a "
-                  "20x40 box moved 20,000 steps in the terminal, a key test at each (2026-12-13, bench/NOTES.md): "
-                  "44% of the program's time in the kernel (pty writes, task switches), 53% in ncurses, terminfo "
-                  "and the C library functions they call (cursor addressing through tparm: vfprintf, strlen, "
-                  "strcmp, tfind; wadd_wchnstr, wnoutrefresh, wcwidth), 4% in the library itself; locks under 0.5%.",
-    "latency": "a perf profile of 1,500 Down keys in the viewer on a 60,000-line log (2026-12-13, bench/NOTES.md): "
-               "47% of the program's time in its own code, most of it the screen layer's retrace wait and cursor "
-               "programming on the emulated hardware (pokew, inb, outb, cli, outw, scr_video_fill); 35% in the "
-               "kernel, mostly the file reads of the page the viewer loads again at every vertical key (each line "
-               "sought through the index and read anew); ncurses and terminfo 4%. less scrolls the terminal and "
-               "reads nothing again.",
-    "first_screen": "before the first page the virtual PC powers on its 1.1 MB memory image and the terminal "
-                    "machine starts ncurses with its colour pairs and key sequences, and a painter thread; less "
-                    "starts with far less.",
-    "to_end": "Ctrl-End must index every line: each is read by a line read of at most 255 bytes through the "
-              "DOS stream, its start told and kept as a 4-byte record in the index file (written in blocks of "
-              "1024 with one flush each); less only seeks to the end of the file and reads backwards.",
-    "idle": "the selection loop polls for a key and the mouse without pause; after 8 such polls in a row that find "
-            "nothing, with no change to the machine and next to no time between them, the terminal machine waits "
-            "10 ms, growing to 50 ms, in each further one (about 20 wake-ups a second, each a task switch).",
-    "bytes": "each refresh sends every changed row from its first changed cell to its last.",
-}
-
-
 def run(command, **kwargs):
     print("running: " + " ".join(os.path.relpath(part, ROOT) if part.startswith(ROOT) else part for part in command),
           file=sys.stderr, flush=True)
@@ -103,10 +76,10 @@ def pty_figures(build):
 
 # ---- Rows of the table ---------------------------------------------------------------------------------------
 
-def row(area, measurement, qorwin, reference="—", ratio=None, goal="—", met=None, reason=None, short=None):
+def row(area, measurement, qorwin, reference="—", ratio=None, goal="—", met=None, group=None, short=None):
     """One row of the table; short names it in the chart."""
     return {"area": area, "measurement": measurement, "qorwin": qorwin, "reference": reference, "ratio": ratio,
-            "goal": goal, "met": met, "reason": reason if met is False else None, "short": short or measurement}
+            "goal": goal, "met": met, "group": group if met is False else None, "short": short or measurement}
 
 
 def window_rows(windows):
@@ -223,11 +196,11 @@ def file_rows(pty):
             continue
         short = ours["last_line_shown"] < ours["lines"]
         end_note = f" (line {ours['last_line_shown']:.0f} of {ours['lines']:.0f}: 16-bit line numbers)" if short else ""
-        for label, field, reason in [("time to first screen", "first_screen_ms", "first_screen"),
+        for label, field, group in [("time to first screen", "first_screen_ms", "first_screen"),
                                      ("time to the end", "end_ms", "to_end")]:
             ratio = ours[field] / theirs[field]
             rows.append(row("viewer beside less", f"{label}, {name}{end_note if field == 'end_ms' else ''}",
-                            f"{ours[field]:.1f} ms", f"less {theirs[field]:.1f} ms", ratio, "≤ 1", ratio <= 1, reason,
+                            f"{ours[field]:.1f} ms", f"less {theirs[field]:.1f} ms", ratio, "≤ 1", ratio <= 1, group,
                             f"{label}, {name}"))
         rows.append(row("viewer beside less", f"peak memory (RSS), {name}", f"{ours['peak_rss_kib']:.0f} KiB",
                         f"less {theirs['peak_rss_kib']:.0f} KiB", ours["peak_rss_kib"] / theirs["peak_rss_kib"]))
@@ -276,10 +249,10 @@ def main():
     rows = (window_rows(windows) + byte_rows(windows, pty) + latency_rows(pty) + file_rows(pty) + idle_rows(pty) +
             instruction_rows(counted))
     print(report.console_table(rows))
-    report.write_markdown(os.path.join(HERE, "results.md"), rows, REASONS, context)
+    report.write_markdown(os.path.join(HERE, "results.md"), rows, context)
     report.write_svg(os.path.join(HERE, "results.svg"), rows)
     written = "bench/results.md, bench/results.svg"
-    if report.update_readme(os.path.join(ROOT, "README.md"), rows, REASONS, context):
+    if report.update_readme(os.path.join(ROOT, "README.md"), rows, context):
         written += ", the results in README.md"
     print(f"\nwritten: {written} ({context})", file=sys.stderr)
     return 0 if counted["passed"] else 1
