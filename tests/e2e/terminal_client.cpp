@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     e2e::Terminal term(std::vector<std::string>(argv + 1, argv + argc));
     if (!term.wait_for_text("Hello, windows") || !term.contains("From C"))
         return fail("no window shown", term);
-    term.settle();
     term.type(e2e::key::F10);
     const std::optional<int> status = term.wait_exit();
     if (status != 0) return fail(status ? "ended with a failure status" : "did not end", term);

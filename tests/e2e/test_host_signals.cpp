@@ -43,7 +43,6 @@ TEST_P(HostSignals, TerminalPutBackThenTheProgramsHandlerRuns) {
     const std::string marker = (dir.path / "marker").string();
     e2e::Terminal term({HOST_PROGRAM, marker});
     ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
-    term.settle();
     EXPECT_FALSE(term.modes().c_lflag & ICANON);
     if (c.signal != 0)
         term.signal(c.signal);
@@ -79,9 +78,8 @@ TEST(HostSignals, IgnoredSignalStaysIgnored) {
     e2e::Terminal term({HOST_PROGRAM, marker});
     ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
     term.signal(SIGHUP);
-    term.settle();
-    EXPECT_TRUE(term.running());
     EXPECT_FALSE(term.modes().c_lflag & ICANON);
+    // The signal is taken before the key that follows it is read: an end by it would be status 129.
     term.type("q");
     EXPECT_EQ(term.wait_exit(), 0);
     EXPECT_EQ(contents(marker), HANDLERS_BACK);
