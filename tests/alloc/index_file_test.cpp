@@ -27,6 +27,19 @@ std::string shipped_documentation() {
     return text.str();
 }
 
+// Line n (from 1) of the document as the viewer shows it: tabs to stops of 4, no line end.
+std::string shown_line(const std::string& document, int n) {
+    std::istringstream lines(document);
+    std::string line;
+    for (int i = 0; i < n; ++i)
+        std::getline(lines, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string shown;
+    for (const char c : line)
+        shown += c == '\t' ? std::string(4 - shown.size() % 4, ' ') : std::string(1, c);
+    return shown;
+}
+
 // The program's open files that have been deleted, as /proc shows them: "<path> (deleted)".
 std::vector<fs::path> deleted_files(pid_t pid) {
     std::vector<fs::path> deleted;
@@ -54,15 +67,20 @@ class IndexFile : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(IndexFile, HasNoNameWhileViewedAndNothingIsLeft) {
     ScratchDir work, temp;
-    work.write("qor_win.doc", shipped_documentation());
+    const std::string document = shipped_documentation();
+    work.write("qor_win.doc", document);
     e2e::Terminal term({WINDEMO}, {.env = {{"TMPDIR", temp.path.string()}}, .cwd = work.path.string()});
     ASSERT_TRUE(term.wait_for_text("Press any key for next step.")) << term.screen_text();
     for (int pause = 0; pause < 12; ++pause)
         term.type(" ");
-    ASSERT_TRUE(term.wait_for_text("QOR_WIN Documentation")) << term.screen_text();
-    const std::string first_page_row = term.row_text(1);
+    // The first page down to its last row, then the second page: rows 1 to 23 show lines 1 to 23, then 24
+    // to 46.
+    const auto row_shows = [&](int row, int line) {
+        return term.row_text(row).starts_with("║" + shown_line(document, line).substr(0, 78));
+    };
+    ASSERT_TRUE(term.wait_for([&] { return row_shows(23, 23); })) << term.screen_text();
     term.type(e2e::key::page_down);
-    ASSERT_TRUE(term.wait_for([&] { return term.row_text(1) != first_page_row; })) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return row_shows(1, 24); })) << term.screen_text();
 
     // The one deleted file the program holds is the index: records 0 and 1 both hold offset 0, the start of
     // the document, and a page down has indexed more than one page.

@@ -45,8 +45,11 @@ bool pointer_on(const Terminal& term, int row, int col) {
     return cell.blink && (cell.bg == e2e::ansi::white || cell.reverse);
 }
 
+// The menu as it first waits for a key: the mouse pointer (every terminal type here reports the mouse) on
+// the first cell.
 void wait_for_menu(Terminal& term) {
-    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return menu_shown(term) && pointer_on(term, 2, 6); }))
+        << term.screen_text();
 }
 
 // windemo's first pause, drawn whole: the first window scrolled by one line under its title, the overlapping
