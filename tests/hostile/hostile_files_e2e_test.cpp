@@ -184,7 +184,7 @@ TEST_P(HostileTmp, DocumentViewedToItsEnd) {
     term.type(e2e::key::page_up);
     ASSERT_TRUE(hostile::shows_page(term, lines, lines.size() - 45));
     term.type(e2e::key::F10);
-    EXPECT_EQ(term.wait_exit(LONG), 0) << term.screen_text();
+    EXPECT_EQ(term.wait_exit(), 0) << term.screen_text();
     hostile::expect_normal_modes(term);
 }
 

@@ -288,7 +288,10 @@ void shrink_and_grow(Terminal& term, std::string_view keys_while_small) {
     ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
     EXPECT_TRUE(term.contains("at least 80 columns and 25 rows")) << term.screen_text();
     term.type(keys_while_small);
-    EXPECT_TRUE(term.contains("This one has 60 columns and 20 rows.")) << term.screen_text();
+    // A second small size: the program redraws the note in the same pass in which it reads what was typed
+    // before, so once the new note shows, the keys have been read while the terminal was small.
+    term.resize(21, 61);
+    ASSERT_TRUE(term.wait_for_text("This one has 61 columns and 21 rows.")) << term.screen_text();
     term.emulate("\x1b[2J");
     term.resize(25, 80);
 }
