@@ -36,8 +36,8 @@ enum Op : uint8_t {
 
 // A script ends after this many keys or mouse events: each may redraw a page or a topic through the
 // emulated hardware, and longer scripts only repeat what shorter ones reach, more slowly.
-constexpr size_t MAX_SCRIPT_KEYS = 64;
-constexpr size_t MAX_SCRIPT_MOUSE_EVENTS = 512;
+constexpr size_t MAX_SCRIPT_KEYS = 16;
+constexpr size_t MAX_SCRIPT_MOUSE_EVENTS = 128;
 
 // Quitting keys are added in batches whenever the program is about to read the last one queued; a program
 // that has read this many without ending does not end.

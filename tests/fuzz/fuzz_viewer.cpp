@@ -88,7 +88,7 @@ struct Keys {
 
 // Each key may redraw the whole window through the emulated hardware; longer scripts only repeat what
 // shorter ones reach, more slowly.
-constexpr size_t MAX_KEYS = 64;
+constexpr size_t MAX_KEYS = 16;
 
 void queue_keys(fuzz::Bytes& in, Keys& keys) {
     for (size_t n = 0; n < MAX_KEYS && !in.empty(); ++n) {

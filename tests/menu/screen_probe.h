@@ -36,13 +36,16 @@ inline std::string row_text(const Screen& s, int row) {
     return text(s, row, 0, 80);
 }
 
-// A background of varied characters and attributes, so that any cell put back wrongly shows.
+// A background of varied characters and attributes, so that any cell put back wrongly shows: cell i of
+// the screen.
+inline uint16_t background_cell(int i) {
+    const uint16_t ch = static_cast<uint16_t>('!' + i % 90);
+    const uint16_t attr = static_cast<uint16_t>(1 + i % 0x7E);
+    return static_cast<uint16_t>(attr << 8 | ch);
+}
 inline void fill_background(uint16_t segment) {
-    for (int i = 0; i < 25 * 80; ++i) {
-        const uint16_t ch = static_cast<uint16_t>('!' + i % 90);
-        const uint16_t attr = static_cast<uint16_t>(1 + i % 0x7E);
-        pc::pokew(segment, static_cast<uint16_t>(2 * i), static_cast<uint16_t>(attr << 8 | ch));
-    }
+    for (int i = 0; i < 25 * 80; ++i)
+        pc::pokew(segment, static_cast<uint16_t>(2 * i), background_cell(i));
 }
 
 inline void keys(const std::string& plain) {
