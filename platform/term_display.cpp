@@ -134,10 +134,12 @@ Shown machine_shown() {
             pc::cursor_hidden()};
 }
 
-bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown) {
+bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown,
+                     const std::function<void()>& before_send) {
     if (too_small()) {
         if (note_shown_) return false;
         show_size_note();
+        before_send();
         return true;
     }
     if (note_shown_) {
@@ -151,6 +153,7 @@ bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown) {
     machine_ = shown;
     place_cursor();
     valid_ = true;
+    before_send();
     wnoutrefresh(stdscr);
     doupdate();
     return true;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "machine.h"
 
@@ -44,7 +45,10 @@ class Display {
     // (bit n: row n) can have changed since the last update; every row is looked at after invalidate, and
     // the rows of the pointer's old and new cell when it moved or changed. A terminal smaller than the
     // PC's screen shows a note of the size needed instead. True if anything on the terminal changed.
-    bool update(const uint8_t* video, uint32_t rows, const Shown& shown);
+    // before_send runs once the new picture is known and before it is written, so that what depends on it
+    // (the way out of the terminal, for a signal) is ready by the time the terminal shows it.
+    bool update(const uint8_t* video, uint32_t rows, const Shown& shown,
+                const std::function<void()>& before_send);
     // The terminal, as ncurses last took its size, is smaller than the PC's screen.
     static bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
     // The terminal lost what it showed (resized, resumed): draw everything again at the next update.

@@ -159,14 +159,12 @@ class TerminalFrontEnd final : public FrontEnd {
         if (term::take_resume()) display_.invalidate();
         if (m.mouse.reset_done) term::enable_mouse_reports();
         const uint32_t rows = std::exchange(m.damaged_rows, 0);
-        if (display_.update(video_, rows, term::machine_shown())) {
+        if (display_.update(video_, rows, term::machine_shown(), [this] { after_update(); }))
             screen_changed_ = true;
-            after_update();
-        }
         last_refresh_ = Clock::now().time_since_epoch().count();
     }
 
-    // With terminal_lock_ held, after the terminal changed.
+    // With terminal_lock_ held, once the terminal's next picture is known and before it is sent.
     void after_update() {
         term::note_cursor_hidden(display_.cursor_hidden());
         const bool last_row_blank = display_.last_row_blank();
@@ -245,7 +243,7 @@ class TerminalFrontEnd final : public FrontEnd {
             page[at] = std::atomic_ref<uint8_t>(video_[at]).load(std::memory_order_relaxed);
         const std::lock_guard lock(terminal_lock_);
         if (ended_ || term::terminal_left()) return;
-        if (display_.update(page.data(), EVERY_ROW, display_.shown())) after_update();
+        display_.update(page.data(), EVERY_ROW, display_.shown(), [this] { after_update(); });
         last_refresh_ = Clock::now().time_since_epoch().count();
     }
 

@@ -84,7 +84,10 @@ void wait_for_viewer(Terminal& term) {
 void wait_for_probe_click(Terminal& term) {
     ASSERT_TRUE(term.wait_for_text("reset FFFF 0002")) << term.screen_text();
     term.type(e2e::mouse_click(0, 12, 5));
-    ASSERT_TRUE(term.wait_for_text("left release 40 96")) << term.screen_text();
+    // The release, then the pointer's position and buttons on row 5, the probe's last line.
+    ASSERT_TRUE(term.wait_for([&] {
+        return term.contains("left release 40 96") && term.row_text(5).starts_with("at 40 96 buttons 0 ");
+    })) << term.screen_text();
 }
 
 enum class Place { probe, menu, viewer, pause };
