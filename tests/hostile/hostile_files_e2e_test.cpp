@@ -148,7 +148,9 @@ const TmpState tmp_states[] = {
     {"Full", "mount -t tmpfs -o size=64k tmpfs /tmp && { cat /dev/zero >/tmp/filler 2>/dev/null; true; }"},
 };
 
-// The command that runs windemo with that /tmp, or an empty list where this machine cannot make one.
+// The command that runs windemo with that /tmp, or an empty list where this machine cannot make one. The
+// program is opened before the mount and run through that descriptor, since a build under /tmp is hidden
+// by the new file system.
 std::vector<std::string> windemo_with_tmp(const TmpState& state) {
     const std::string probe = "unshare -m --propagation private sh -c '" + state.mount + "' 2>/dev/null";
     if (std::system(probe.c_str()) != 0) return {};
@@ -158,7 +160,7 @@ std::vector<std::string> windemo_with_tmp(const TmpState& state) {
             "private",
             "/bin/sh",
             "-c",
-            state.mount + " && exec \"$0\"",
+            "exec 3<\"$0\" && " + state.mount + " && exec /proc/self/fd/3",
             WINDEMO};
 }
 
