@@ -1,26 +1,12 @@
 // DOS console input. Keys and mouse events wait in one queue and reach the program in order: a mouse
 // event standing first goes to the driver when the program tests for a key or calls the driver.
-#include <unistd.h>
-
 #include "machine.h"
 
 namespace pc {
 namespace {
 
-// Key tests or mouse status reads in a row that find nothing queued before the headless machine gives up.
-constexpr unsigned EMPTY_POLL_LIMIT = 100000;
-
 bool key_first(const Machine& m) {
     return !m.input.empty() && m.input.front().kind == InputEvent::key;
-}
-
-void write_all(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (written <= 0) return;
-        done += static_cast<size_t>(written);
-    }
 }
 
 // An event that lets a button up waits while no status read (INT 33h 03h, 05h, 06h) has seen that button
@@ -49,22 +35,14 @@ bool take_mouse_event(Machine& m, bool hold_releases) {
 
 bool poll_input() {
     Machine& m = machine();
-    if (m.front_end) m.front_end->pump(false);
+    m.front_end->pump(false);
     return take_mouse_event(m, true);
 }
 
 void count_empty_poll() {
     Machine& m = machine();
-    if (m.front_end) {
-        m.front_end->idle();
-        return;
-    }
-    if (++m.empty_polls >= EMPTY_POLL_LIMIT) input_exhausted();
-}
-
-void input_exhausted() {
-    write_all("input exhausted\n" + screen_text());
-    _exit(124);
+    ++m.empty_polls;
+    m.front_end->idle();
 }
 
 bool key_waiting() {
@@ -82,7 +60,6 @@ uint8_t read_key() {
         while (take_mouse_event(m, false)) {
         }
         if (key_first(m)) break;
-        if (!m.front_end) input_exhausted();
         m.front_end->pump(true);
     }
     const uint8_t code = m.input.front().code;

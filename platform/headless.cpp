@@ -1,13 +1,39 @@
-// The headless machine: started by tests, fed with queued input, and looked at through these calls.
+// The headless machine: started by tests, fed with queued input, and looked at through these calls; and
+// its front end, which shows nothing and brings no input but what the test queued.
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "cp437.h"
 #include "machine.h"
+#include "write_all.h"
 
 namespace pc {
 namespace {
+
+// Key tests or mouse status reads in a row that find nothing queued before the headless machine gives up:
+// a program that polls without end would otherwise never end a test that gave it too few keys.
+constexpr unsigned EMPTY_POLL_LIMIT = 100000;
+
+// "input exhausted" and the screen on standard error, then status 124 at once.
+[[noreturn]] void input_exhausted() {
+    const std::string report = "input exhausted\n" + screen_text();
+    write_all(STDERR_FILENO, report.data(), report.size());
+    _exit(124);
+}
+
+struct HeadlessFrontEnd final : FrontEnd {
+    // The queue holds all the input there will be: waiting for more ends the run.
+    void pump(bool wait) override {
+        if (wait) input_exhausted();
+    }
+    void idle() override {
+        if (machine().empty_polls >= EMPTY_POLL_LIMIT) input_exhausted();
+    }
+    [[noreturn]] void finish(int code) override { throw ProgramExit{code}; }
+};
 
 // The driver draws its software pointer over the cell that holds the pointer's pixel.
 bool pointer_on(int row, int col) {
@@ -21,6 +47,10 @@ void queue(const InputEvent& event) {
 }
 
 }  // namespace
+
+std::unique_ptr<FrontEnd> headless_front_end() {
+    return std::make_unique<HeadlessFrontEnd>();
+}
 
 void start_headless(const Config& config) {
     power_on(config);

@@ -262,9 +262,8 @@ void write_words(uint16_t seg, uint16_t off, const uint16_t* src, uint16_t count
 // ---- Termination ----------------------------------------------------------------------------------------
 
 void exit_program(int code) {
-    Machine& m = machine();
-    if (m.front_end) m.front_end->finish(code);
-    throw ProgramExit{code};
+    machine().front_end->finish(code);
+    __builtin_unreachable();  // finish never returns; the compiler does not see it through the virtual call
 }
 
 }  // namespace pc

@@ -1,5 +1,5 @@
 // Inside the virtual PC: the machine's state, shared by the core (BIOS, ports, mouse driver, console) and
-// the front end that shows it (the terminal, or nothing when headless). Not part of the library's
+// the front end that shows it (the terminal, or the headless one of the tests). Not part of the library's
 // interface: only platform/ and the platform's own tests include it.
 #pragma once
 
@@ -84,7 +84,8 @@ class Memory {
     uint8_t* bytes_;
 };
 
-// What shows the machine. The core calls it; it never calls the library.
+// What shows the machine and brings it input: the terminal, or the headless front end, whose input is
+// what the test queued. The core calls it; it never calls the library.
 struct FrontEnd {
     virtual ~FrontEnd() = default;
     // The program tests for a key or calls the driver (wait false), or reads a key (wait true): bring the
@@ -95,9 +96,16 @@ struct FrontEnd {
     // done nothing else since its last few such tests may be made to wait a little for input, so that
     // polling without pause costs next to nothing.
     virtual void idle() = 0;
-    // The program ends with this exit code; put the terminal back and end the process.
+    // The program ends with this exit code: the terminal is put back and the process ends; the headless
+    // front end throws ProgramExit for the test to catch.
     [[noreturn]] virtual void finish(int code) = 0;
 };
+
+// The front end of every machine powered on, until a terminal takes its place. Nothing more comes than the
+// test queued: a key read that finds the queue empty, or too many key tests and mouse status reads in a
+// row that find nothing, end the run with "input exhausted" and the screen on standard error and status
+// 124.
+std::unique_ptr<FrontEnd> headless_front_end();
 
 // The interrupt vectors the machine answers, and a count of calls for each function of each.
 constexpr std::array<uint8_t, 3> INTERRUPTS = {0x10, 0x21, 0x33};
@@ -122,13 +130,13 @@ struct Machine {
     unsigned interrupts_disabled = 0;
     unsigned empty_polls = 0;  // key tests and mouse status reads in a row with nothing queued
     std::function<void()> key_read_hook;
-    std::unique_ptr<FrontEnd> front_end;  // null when headless
+    std::unique_ptr<FrontEnd> front_end = headless_front_end();
 };
 
 // The machine in use; powered on with the default configuration if nothing started one.
 Machine& machine();
-// Replaces the machine by a fresh one in the power-on state of this configuration, without a front end
-// or key-read hook.
+// Replaces the machine by a fresh one in the power-on state of this configuration, with the headless front
+// end and no key-read hook.
 Machine& power_on(const Config& config);
 
 // Linear address of seg:off.
@@ -155,13 +163,10 @@ constexpr bool is_status_read(uint8_t function) {
 void video_bios(Regs& regs);    // INT 10h
 void mouse_driver(Regs& regs);  // INT 33h
 
-// A key test or a driver call: the front end, if any, queues what the user did; then a mouse event
-// standing first in the queue goes to the driver. Returns true if an event was taken from the queue.
+// A key test or a driver call: the front end queues what the user did; then a mouse event standing first
+// in the queue goes to the driver. Returns true if an event was taken from the queue.
 bool poll_input();
-// A key test or mouse status read found the queue empty: on the headless machine, too many of these in a
-// row end the run.
+// A key test or mouse status read found the queue empty: counted, and the front end told.
 void count_empty_poll();
-// Headless end of input: "input exhausted" and the screen on standard error, then status 124 at once.
-[[noreturn]] void input_exhausted();
 
 }  // namespace pc

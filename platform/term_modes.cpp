@@ -14,6 +14,7 @@
 
 #include "machine.h"
 #include "term_curses.h"
+#include "write_all.h"
 
 #include <term.h>
 
@@ -76,22 +77,13 @@ std::atomic<bool> in_program_modes = false, finished = false, mouse_reports = fa
 std::atomic<bool> resized = false, resumed = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void write_all(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-}
-
-void write_all(const char* bytes, size_t size) {
+// To the terminal.
+void send(const char* bytes, size_t size) {
     write_all(TERMINAL, bytes, size);
 }
 
-void write_all(const Sequence& sequence) {
-    write_all(sequence.bytes.data(), sequence.size);
+void send(const Sequence& sequence) {
+    send(sequence.bytes.data(), sequence.size);
 }
 
 // One line on standard error: a call on the terminal or on the signals failed. Async-signal-safe.
@@ -122,17 +114,17 @@ void wake_main_flow() {
 
 void restore_shell_modes() {
     if (!in_program_modes.exchange(false)) return;
-    if (mouse_reports) write_all(MOUSE_OFF, sizeof MOUSE_OFF - 1);
-    write_all(leave_sequence);
+    if (mouse_reports) send(MOUSE_OFF, sizeof MOUSE_OFF - 1);
+    send(leave_sequence);
     if (have_shell_modes) set_modes(shell_modes);
 }
 
 void enter_terminal() {
     if (finished) return;
     if (have_program_modes) set_modes(program_modes);
-    write_all(enter_sequence);
-    if (cursor_hidden) write_all(hide_cursor);
-    if (mouse_reports) write_all(MOUSE_ON, sizeof MOUSE_ON - 1);
+    send(enter_sequence);
+    if (cursor_hidden) send(hide_cursor);
+    if (mouse_reports) send(MOUSE_ON, sizeof MOUSE_ON - 1);
     in_program_modes = true;
 }
 
@@ -282,7 +274,7 @@ void keep_main_screen() {
     char* exit = terminal_string("rmcup");
     Sequence back;
     back.append_terminal(exit);
-    write_all(back);
+    send(back);
     if (enter) *enter = '\0';
     if (exit) *exit = '\0';
 }
@@ -323,7 +315,7 @@ std::string leave_bytes(bool last_row_blank) {
 
 void enable_mouse_reports() {
     if (mouse_reports.exchange(true)) return;
-    write_all(MOUSE_ON, sizeof MOUSE_ON - 1);
+    send(MOUSE_ON, sizeof MOUSE_ON - 1);
 }
 
 void note_cursor_hidden(bool hidden) {

@@ -153,4 +153,11 @@ TEST_F(WithFrontEnd, ExitGoesToTheFrontEnd) {
     }
 }
 
+// A machine powered on again answers through the headless front end, not through the one it had.
+TEST_F(WithFrontEnd, PoweringOnAgainBringsBackTheHeadlessFrontEnd) {
+    pc::start_headless();
+    EXPECT_THROW(pc::exit_program(3), pc::ProgramExit);
+    EXPECT_EXIT(pc::read_key(), testing::ExitedWithCode(124), "^input exhausted\n");
+}
+
 }  // namespace
