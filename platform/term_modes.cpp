@@ -65,17 +65,31 @@ void Sequence::append_terminal(const char* capability) {
     rendering = nullptr;
 }
 
-termios shell_modes, program_modes;
-bool have_shell_modes = false, have_program_modes = false;  // tcgetattr gave them
-// What our handlers replaced, put back when the terminal ends. Written only before they are installed.
-std::array<struct sigaction, NSIG> previous_actions = {};
-std::array<bool, NSIG> replaced = {};
-int wake_pipe[2] = {-1, -1};  // the handlers write a byte when the main flow has something to do
-Sequence enter_sequence, leave_sequence, hide_cursor;
-// Lock-free atomics: safe to share with the handlers.
-std::atomic<bool> in_program_modes = false, finished = false, mouse_reports = false, cursor_hidden = false;
-std::atomic<bool> resized = false, resumed = false;
+// Everything the handlers and the main flow share about the terminal, in static storage: the handlers read
+// it without allocating or locking. The main flow changes the sequences and the program's modes only with
+// the handlers held off (SignalsHeld); the flags are lock-free atomics.
+struct TerminalModes {
+    // The shell's modes, put back whenever the program leaves the terminal; the program's, set whenever it
+    // takes the terminal again. Each only if tcgetattr gave it.
+    termios shell = {}, program = {};
+    bool have_shell = false, have_program = false;
+    // Written on taking the terminal, on leaving it, and on taking it again with the cursor hidden.
+    Sequence enter, leave, hide_cursor;
+    std::atomic<bool> program_set = false;    // the program's modes are set: leaving has work to do
+    std::atomic<bool> finished = false;       // left for good: nothing takes the terminal again
+    std::atomic<bool> mouse_reports = false;  // turned on: off on leaving, on again on taking it back
+    std::atomic<bool> cursor_hidden = false;  // hidden when the program last drew
+    // Set by the handlers for the main flow, which a byte on the wake pipe tells to look.
+    std::atomic<bool> resized = false, resumed = false;
+    std::array<int, 2> wake_pipe = {-1, -1};
+    // The program's handlers that ours replaced, put back when the terminal ends. Written only before ours
+    // are installed.
+    std::array<struct sigaction, NSIG> previous_actions = {};
+    std::array<bool, NSIG> replaced = {};
+};
 static_assert(std::atomic<bool>::is_always_lock_free);
+
+TerminalModes modes;
 
 // To the terminal.
 void send(const char* bytes, size_t size) {
@@ -99,33 +113,34 @@ void report_failure(const char* call) {
     write_all(STDERR_FILENO, line.bytes.data(), line.size);
 }
 
-void set_modes(const termios& modes) {
+void set_modes(const termios& wanted) {
     int result;
     do {
-        result = tcsetattr(TERMINAL, TCSADRAIN, &modes);
+        result = tcsetattr(TERMINAL, TCSADRAIN, &wanted);
     } while (result != 0 && errno == EINTR);
     if (result != 0) report_failure("tcsetattr");
 }
 
 void wake_main_flow() {
     const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);  // full: a wake is pending anyway
+    [[maybe_unused]] const ssize_t written =
+        write(modes.wake_pipe[1], &byte, 1);  // full: a wake is pending anyway
 }
 
 void restore_shell_modes() {
-    if (!in_program_modes.exchange(false)) return;
-    if (mouse_reports) send(MOUSE_OFF, sizeof MOUSE_OFF - 1);
-    send(leave_sequence);
-    if (have_shell_modes) set_modes(shell_modes);
+    if (!modes.program_set.exchange(false)) return;
+    if (modes.mouse_reports) send(MOUSE_OFF, sizeof MOUSE_OFF - 1);
+    send(modes.leave);
+    if (modes.have_shell) set_modes(modes.shell);
 }
 
 void enter_terminal() {
-    if (finished) return;
-    if (have_program_modes) set_modes(program_modes);
-    send(enter_sequence);
-    if (cursor_hidden) send(hide_cursor);
-    if (mouse_reports) send(MOUSE_ON, sizeof MOUSE_ON - 1);
-    in_program_modes = true;
+    if (modes.finished) return;
+    if (modes.have_program) set_modes(modes.program);
+    send(modes.enter);
+    if (modes.cursor_hidden) send(modes.hide_cursor);
+    if (modes.mouse_reports) send(MOUSE_ON, sizeof MOUSE_ON - 1);
+    modes.program_set = true;
 }
 
 void on_signal(int signal_number);
@@ -157,20 +172,20 @@ void install(int signal_number, bool keep_ignored) {
     const bool plain_handler = !(previous.sa_flags & SA_SIGINFO);
     if (plain_handler && previous.sa_handler == on_signal) return;  // ours already: the program's is kept
     if (keep_ignored && plain_handler && previous.sa_handler == SIG_IGN) return;
-    previous_actions[static_cast<size_t>(signal_number)] = previous;
+    modes.previous_actions[static_cast<size_t>(signal_number)] = previous;
     const struct sigaction ours = our_action();
     if (sigaction(signal_number, &ours, nullptr) != 0) {
         report_failure("sigaction");
         return;
     }
-    replaced[static_cast<size_t>(signal_number)] = true;
+    modes.replaced[static_cast<size_t>(signal_number)] = true;
 }
 
 // Every handler the program had is in place again.
 void restore_signal_handlers() {
-    for (size_t signal_number = 0; signal_number < replaced.size(); ++signal_number)
-        if (replaced[signal_number])
-            set_action(static_cast<int>(signal_number), previous_actions[signal_number]);
+    for (size_t signal_number = 0; signal_number < modes.replaced.size(); ++signal_number)
+        if (modes.replaced[signal_number])
+            set_action(static_cast<int>(signal_number), modes.previous_actions[signal_number]);
 }
 
 // Ctrl-Z: the shell's modes back, then stop as by default. The program's modes return when it goes on:
@@ -186,7 +201,7 @@ void stop(int signal_number) {
     sigprocmask(SIG_UNBLOCK, &own, nullptr);
     set_action(signal_number, our_action());
     enter_terminal();
-    resumed = true;
+    modes.resumed = true;
     wake_main_flow();
 }
 
@@ -194,7 +209,7 @@ void on_signal(int signal_number) {
     const int saved_errno = errno;
     switch (signal_number) {
         case SIGWINCH:
-            resized = true;
+            modes.resized = true;
             wake_main_flow();
             break;
         case SIGTSTP:
@@ -202,7 +217,7 @@ void on_signal(int signal_number) {
             break;
         case SIGCONT:
             enter_terminal();
-            resumed = true;
+            modes.resumed = true;
             wake_main_flow();
             break;
         default:
@@ -258,9 +273,9 @@ Sequence make_leave_sequence(bool last_row_blank) {
 }  // namespace
 
 void install_signal_handlers() {
-    have_shell_modes = tcgetattr(TERMINAL, &shell_modes) == 0;
-    if (!have_shell_modes) report_failure("tcgetattr");
-    if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    modes.have_shell = tcgetattr(TERMINAL, &modes.shell) == 0;
+    if (!modes.have_shell) report_failure("tcgetattr");
+    if (pipe2(modes.wake_pipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) modes.wake_pipe = {-1, -1};
     for (const int signal_number : ENDING_SIGNALS)
         install(signal_number, true);
     for (const int signal_number : OTHER_SIGNALS)
@@ -280,29 +295,29 @@ void keep_main_screen() {
 }
 
 void program_modes_ready() {
-    termios modes;
-    const bool got_modes = tcgetattr(TERMINAL, &modes) == 0;
+    termios program;
+    const bool got_modes = tcgetattr(TERMINAL, &program) == 0;
     if (got_modes) {
-        modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
-        modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
-        set_modes(modes);
+        program.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+        program.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
+        set_modes(program);
     } else {
         report_failure("tcgetattr");
     }
     def_prog_mode();
     const SignalsHeld held;
-    have_program_modes = got_modes;
-    if (got_modes) program_modes = modes;
-    enter_sequence = make_enter_sequence();
-    hide_cursor.append_terminal(terminal_string("civis"));
-    in_program_modes = true;
+    modes.have_program = got_modes;
+    if (got_modes) modes.program = program;
+    modes.enter = make_enter_sequence();
+    modes.hide_cursor.append_terminal(terminal_string("civis"));
+    modes.program_set = true;
     update_leave_sequence(true);
 }
 
 void update_leave_sequence(bool last_row_blank) {
     const Sequence sequence = make_leave_sequence(last_row_blank);
     const SignalsHeld held;
-    leave_sequence = sequence;
+    modes.leave = sequence;
 }
 
 std::string enter_bytes() {
@@ -314,40 +329,40 @@ std::string leave_bytes(bool last_row_blank) {
 }
 
 void enable_mouse_reports() {
-    if (mouse_reports.exchange(true)) return;
+    if (modes.mouse_reports.exchange(true)) return;
     send(MOUSE_ON, sizeof MOUSE_ON - 1);
 }
 
 void note_cursor_hidden(bool hidden) {
-    cursor_hidden = hidden;
+    modes.cursor_hidden = hidden;
 }
 
 void leave_terminal() {
-    finished = true;
+    modes.finished = true;
     restore_shell_modes();
     restore_signal_handlers();
 }
 
 bool terminal_left() {
-    return finished;
+    return modes.finished;
 }
 
 int signal_wake_fd() {
-    return wake_pipe[0];
+    return modes.wake_pipe[0];
 }
 
 void drain_signal_wakes() {
     char bytes[64];
-    while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    while (read(modes.wake_pipe[0], bytes, sizeof bytes) > 0) {
     }
 }
 
 bool take_resize() {
-    return resized.exchange(false);
+    return modes.resized.exchange(false);
 }
 
 bool take_resume() {
-    return resumed.exchange(false);
+    return modes.resumed.exchange(false);
 }
 
 }  // namespace pc::term
