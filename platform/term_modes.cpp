@@ -282,16 +282,14 @@ void install_signal_handlers() {
         install(signal_number, signal_number == SIGTSTP);
 }
 
-// ncurses has switched to the alternate screen: switch straight back, and empty both strings so that it
-// never switches again.
+// ncurses has switched to the alternate screen in newterm: switch straight back. ncurses switches again
+// only in endwin and the refresh after it, which the terminal machine never calls once the terminal is
+// set up (it leaves the terminal by its own sequence), so the entry's strings, which are ncurses', are
+// left as they are.
 void keep_main_screen() {
-    char* enter = terminal_string("smcup");
-    char* exit = terminal_string("rmcup");
     Sequence back;
-    back.append_terminal(exit);
+    back.append_terminal(terminal_string("rmcup"));
     send(back);
-    if (enter) *enter = '\0';
-    if (exit) *exit = '\0';
 }
 
 void program_modes_ready() {

@@ -110,4 +110,47 @@ TEST_F(TerminalStrings, Vt100LeavesWithItsPaddingApplied) {
     EXPECT_EQ(pc::term::leave_bytes(false), "\x1b[m\x0f\x1b[?1l\x1b>\x1b[25;1H\n");
 }
 
+// What a call writes to standard output, where the terminal machine's terminal is.
+template <typename Call>
+std::string standard_output_of(Call call) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return "(no pipe)";
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    call();
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(pipe_ends[1]);
+    std::string written;
+    char bytes[256];
+    for (ssize_t got; (got = read(pipe_ends[0], bytes, sizeof bytes)) > 0;)
+        written.append(bytes, static_cast<size_t>(got));
+    close(pipe_ends[0]);
+    return written;
+}
+
+std::string entry_string(const char* name) {
+    const char* value = terminal_string(name);
+    return value != nullptr ? value : "(none)";
+}
+
+// ncurses has switched to the alternate screen in newterm: the terminal machine switches straight back by
+// the entry's own string (vt100 has no alternate screen), and leaves the entry's strings as ncurses read
+// them.
+TEST_F(TerminalStrings, MainScreenKeptWithoutEditingTheEntry) {
+    const struct {
+        const char* type;
+        const char* switch_back;
+    } cases[] = {{"xterm", "\x1b[?1049l\x1b[23;0;0t"}, {"vt100", ""}};
+    for (const auto& c : cases) {
+        const TerminalOfType terminal(c.type, B38400);
+        ASSERT_TRUE(terminal.made()) << c.type;
+        const std::string enter = entry_string("smcup"), exit = entry_string("rmcup");
+        EXPECT_EQ(standard_output_of(pc::term::keep_main_screen), c.switch_back) << c.type;
+        EXPECT_EQ(entry_string("smcup"), enter) << c.type;
+        EXPECT_EQ(entry_string("rmcup"), exit) << c.type;
+    }
+}
+
 }  // namespace
