@@ -71,7 +71,7 @@ int dos_setmode(FILE* stream, int mode);
 // $TMPDIR, unlinked at once, where the kernel offers no memory file). Null when no file can be made.
 FILE* dos_tmpfile();
 
-// ---- What the machine shows: read by the terminal's display, and by tests ---------------------------------
+// ---- What the machine shows: read by the terminal's display, and by tests -------------------------------
 
 uint16_t cell(int row, int col);   // attribute << 8 | character at (row, col) of page 0 in the memory the
                                    // video mode displays (B000h for mode 7, else B800h)
@@ -83,11 +83,14 @@ uint16_t crtc_cursor();
 bool cursor_hidden();    // the cursor type hides the cursor
 bool pointer_visible();  // the driver's pointer is shown
 
-// ---- Inspection and input for tests ---------------------------------------------------------------------
+// ---- Real-mode memory: the screen layer's reads and stores (the rest are in hw.h), and tests' -----------
 
 uint8_t peekb(uint16_t seg, uint16_t off);
 uint16_t peekw(uint16_t seg, uint16_t off);
 void pokew(uint16_t seg, uint16_t off, uint16_t value);
+
+// ---- Inspection and input for tests ---------------------------------------------------------------------
+
 int bios_row();  // the BIOS's record of the page-0 cursor
 int bios_col();
 uint8_t cursor_start();  // CH and CL of the last INT 10h 01h; at power-on 06h/07h, in mode 7 0Bh/0Ch
