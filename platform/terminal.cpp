@@ -258,7 +258,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     std::mutex terminal_lock_;  // ncurses, display_, input_ and what refresh keeps
     term::Display display_;
-    term::InputDecoder input_;
+    term::InputReader input_{STDIN_FILENO, ESCAPE_DELAY_MS};
     uint8_t* const video_;  // the displayed page in the machine's memory
     bool ended_ = false;
     bool resized_ = false;
@@ -317,7 +317,7 @@ void start_terminal(int failure_code) {
         delscreen(screen);
         refuse("this terminal type cannot place the cursor", failure_code);
     }
-    term::configure_input(ESCAPE_DELAY_MS);
+    term::configure_input();
     term::keep_main_screen();
     term::program_modes_ready();
 

@@ -1,34 +1,27 @@
-// The terminal machine's key and mouse decoding on any bytes a terminal could send.
+// The terminal machine's key and mouse decoding on any bytes a terminal could send, in any pieces.
 //
-// Input: one byte choosing the terminal type (its terminfo entry teaches ncurses its key sequences) and the
-// pointer's cell width, then the bytes the terminal sends. Each terminal type has its own ncurses screen,
-// made once; its input descriptor is pointed at a fresh pipe holding the bytes and then their end, so that
-// the decoder reads everything at once and never waits. A crash, a sanitizer report or a hang is a finding,
-// and so is a queue of events that breaks the machine's rules: an extended key is a 0 and a known scan code,
-// a mouse event has its pointer on a cell and no buttons but left, right and middle, and printable ASCII
-// sent alone comes out as itself.
-#include <fcntl.h>
-#include <unistd.h>
-
+// Input: one byte choosing the terminal type (the keys of its terminfo entry), the pointer's cell width
+// (bit 7) and whether the escape delay passes after every piece (bit 6), then the bytes the terminal sends.
+// The pieces' sizes follow from the bytes themselves, so that every change of the input cuts it elsewhere.
+// A crash, a sanitizer report or a hang is a finding, and so is a queue of events that breaks the
+// machine's rules: an extended key is a 0 and a known scan code, a mouse event has its pointer on a cell and
+// no buttons but left, right and middle, and printable ASCII sent alone comes out as itself. Without the
+// escape delay in between, the bytes give the same events whole, a byte at a time and in the pieces.
 #include <algorithm>
 #include <array>
-#include <clocale>
-#include <cstdio>
 #include <deque>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "keycodes.h"
-#include "term_curses.h"
 #include "term_input.h"
+#include "term_parser.h"
 
 namespace {
 
 constexpr std::array<const char*, 6> TERMINALS = {"xterm-256color",        "screen", "tmux-256color", "linux",
                                                   "rxvt-unicode-256color", "dumb"};
-// The terminal machine's escape delay.
-constexpr int ESCAPE_DELAY_MS = 25;
 
 // Scan codes of the named keys the decoder's tables hand out: Ctrl-@, Shift-Tab, F1 to F12, the cursor and
 // editing keys, and their Ctrl forms.
@@ -49,42 +42,57 @@ bool known_scan(uint8_t scan) {
     return alt_scan(scan) || std::find(NAMED_SCANS.begin(), NAMED_SCANS.end(), scan) != NAMED_SCANS.end();
 }
 
-struct Terminal {
-    SCREEN* screen = nullptr;
-    int input_fd = -1;  // the descriptor ncurses reads, re-pointed for every input
-};
+std::array<pc::term::KeyTable, TERMINALS.size()> tables;
 
-std::array<Terminal, TERMINALS.size()> terminals;
-
-void open_terminals() {
-    std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal machine runs
-    FILE* out = std::fopen("/dev/null", "w");
+void load_tables() {
     for (size_t i = 0; i < TERMINALS.size(); ++i) {
-        int pipe_fds[2];
-        if (pipe(pipe_fds) != 0) fuzz::finding("no pipe");
-        close(pipe_fds[1]);
-        FILE* in = fdopen(pipe_fds[0], "r");
-        terminals[i].screen = newterm(TERMINALS[i], out, in);
-        if (terminals[i].screen == nullptr)
-            fuzz::finding(std::string("no terminfo entry for ") + TERMINALS[i]);
-        terminals[i].input_fd = pipe_fds[0];
-        pc::term::configure_input(ESCAPE_DELAY_MS);
+        const auto keys = pc::term::terminfo_keys(TERMINALS[i]);
+        if (!keys) fuzz::finding(std::string("no terminfo entry for ") + TERMINALS[i]);
+        tables[i] = pc::term::make_key_table(*keys);
     }
 }
 
-// The terminal's descriptor now reads these bytes, then their end.
-void send(const Terminal& terminal, const std::string& bytes) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) fuzz::finding("no pipe");
-    fcntl(pipe_fds[1], F_SETPIPE_SZ, 1 << 20);
-    if (write(pipe_fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        fuzz::finding("the pipe took less than the input");
-    close(pipe_fds[1]);
-    dup2(pipe_fds[0], terminal.input_fd);
-    close(pipe_fds[0]);
+// Where the bytes are cut: after each piece of 1 to 8 bytes, its size drawn from a hash of all the bytes.
+std::deque<size_t> piece_sizes(std::string_view bytes) {
+    uint32_t state = 2166136261u;
+    for (const char c : bytes)
+        state = (state ^ static_cast<uint8_t>(c)) * 16777619u;
+    std::deque<size_t> sizes;
+    for (size_t total = 0; total < bytes.size();) {
+        state = state * 1103515245u + 12345u;
+        sizes.push_back(1 + (state >> 16) % 8);
+        total += sizes.back();
+    }
+    return sizes;
+}
+
+// The events of the bytes fed in pieces of these sizes (whole when there are none), the escape delay passing
+// after each piece or only at the end.
+std::deque<pc::InputEvent> decode(const pc::term::KeyTable& table, std::string_view bytes,
+                                  std::deque<size_t> sizes, bool delay_between, int cell_width) {
+    pc::term::InputParser parser(table);
+    std::deque<pc::InputEvent> events;
+    while (!bytes.empty()) {
+        const size_t size = sizes.empty() ? bytes.size() : std::min(sizes.front(), bytes.size());
+        if (!sizes.empty()) sizes.pop_front();
+        parser.feed(bytes.substr(0, size), events, cell_width);
+        bytes.remove_prefix(size);
+        if (delay_between) parser.time_out(events, cell_width);
+    }
+    parser.time_out(events, cell_width);
+    if (parser.waiting()) fuzz::finding("bytes kept after the escape delay");
+    return events;
+}
+
+bool same(const std::deque<pc::InputEvent>& a, const std::deque<pc::InputEvent>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const pc::InputEvent& x, const pc::InputEvent& y) {
+            return x.kind == y.kind && x.code == y.code && x.x == y.x && x.y == y.y && x.buttons == y.buttons;
+        });
 }
 
 void check_events(const std::deque<pc::InputEvent>& events, const std::string& bytes, int cell_width) {
+    if (events.size() > 2 * bytes.size()) fuzz::finding("more events than the bytes can make");
     for (size_t i = 0; i < events.size(); ++i) {
         const pc::InputEvent& e = events[i];
         if (e.kind == pc::InputEvent::key) {
@@ -112,26 +120,25 @@ void check_events(const std::deque<pc::InputEvent>& events, const std::string& b
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    open_terminals();
+    load_tables();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Bytes in(data, size);
     const uint8_t choice = in.byte();
-    const Terminal& terminal = terminals[choice % TERMINALS.size()];
+    const pc::term::KeyTable& table = tables[choice % TERMINALS.size()];
     const int cell_width = choice & 0x80 ? 16 : 8;
+    const bool delay_between = (choice & 0x40) != 0;
     const std::string bytes = in.take(size);
 
-    set_term(terminal.screen);
-    send(terminal, bytes);
-    std::deque<pc::InputEvent> events;
-    {
-        pc::term::InputDecoder decoder;
-        decoder.read_available(events, cell_width);
-    }
-    flushinp();
-    if (events.size() > 2 * bytes.size()) fuzz::finding("more events than the bytes can make");
+    const std::deque<pc::InputEvent> events =
+        decode(table, bytes, piece_sizes(bytes), delay_between, cell_width);
     check_events(events, bytes, cell_width);
+    if (delay_between) return 0;
+    if (!same(decode(table, bytes, {}, false, cell_width), events))
+        fuzz::finding("the pieces gave other events than the bytes whole");
+    if (!same(decode(table, bytes, std::deque<size_t>(bytes.size(), 1), false, cell_width), events))
+        fuzz::finding("a byte at a time gave other events than the bytes whole");
     return 0;
 }
