@@ -1,6 +1,9 @@
 #include "term_parser.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -204,9 +207,12 @@ std::optional<PcKey> capability_key(std::string_view name) {
     return std::nullopt;
 }
 
+// The table while it is made: sequences looked up by their bytes.
+using KeyMap = std::map<std::string, std::optional<PcKey>, std::less<>>;
+
 // The bytes begin a longer sequence of the table, or a shorter one begins them: the table's first match
 // would take one for the other.
-bool clashes(const KeyTable& table, std::string_view bytes) {
+bool clashes(const KeyMap& table, std::string_view bytes) {
     const auto next = table.lower_bound(bytes);
     if (next != table.end() && next->first.starts_with(bytes)) return true;
     for (size_t length = 1; length < bytes.size(); ++length)
@@ -270,10 +276,16 @@ uint16_t pc_button_bit(int button) {
     return BITS[static_cast<size_t>(button)];
 }
 
+// The first sequence of the table not ordered before these bytes.
+KeyTable::const_iterator lower_bound(const KeyTable& table, std::string_view bytes) {
+    return std::lower_bound(table.begin(), table.end(), bytes,
+                            [](const KeySequence& entry, std::string_view key) { return entry.bytes < key; });
+}
+
 }  // namespace
 
 KeyTable make_key_table(const std::vector<TerminfoKey>& terminfo) {
-    KeyTable table;
+    KeyMap table;
     for (const TerminfoKey& key : terminfo)
         if (key.name != "kmous" && !key.bytes.empty()) table.try_emplace(key.bytes, capability_key(key.name));
     for (const KeySource& source : KEY_SOURCES) {
@@ -286,10 +298,16 @@ KeyTable make_key_table(const std::vector<TerminfoKey>& terminfo) {
             table.emplace(bytes, source.key);
         }
     }
-    return table;
+    KeyTable sorted;
+    for (auto& [bytes, key] : table)
+        sorted.push_back({bytes, key});
+    return sorted;
 }
 
-InputParser::InputParser(KeyTable keys) : keys_(std::move(keys)) {}
+InputParser::InputParser(KeyTable keys) : keys_(std::move(keys)) {
+    for (const KeySequence& sequence : keys_)
+        first_bytes_.set(static_cast<uint8_t>(sequence.bytes[0]));
+}
 
 void InputParser::feed(std::string_view bytes, std::deque<InputEvent>& queue, int cell_width) {
     held_ += bytes;
@@ -319,11 +337,11 @@ std::optional<InputParser::Token> InputParser::token_at(size_t at, bool ended) c
     if (at >= held_.size()) return std::nullopt;
     const std::string_view rest = std::string_view(held_).substr(at);
     size_t size = 1;
-    for (; size <= rest.size(); ++size) {
+    for (; size <= rest.size() && first_bytes_[static_cast<uint8_t>(rest[0])]; ++size) {
         const std::string_view begun = rest.substr(0, size);
-        const auto next = keys_.lower_bound(begun);
-        if (next == keys_.end() || !next->first.starts_with(begun)) break;
-        if (next->first.size() == size) return Token{size, true, next->second, 0};
+        const auto next = lower_bound(keys_, begun);
+        if (next == keys_.end() || !next->bytes.starts_with(begun)) break;
+        if (next->bytes.size() == size) return Token{size, true, next->key, 0};
     }
     if (size > rest.size() && !ended) return std::nullopt;
     const auto character = utf8_character(rest, ended);

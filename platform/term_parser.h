@@ -18,10 +18,9 @@
 // sequence, a character outside code page 437) is dropped whole.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +42,13 @@ struct TerminfoKey {
     std::string bytes;
 };
 
-// Every key sequence the decoder knows, with its PC key, or none for a key the PC lacks (dropped whole).
-using KeyTable = std::map<std::string, std::optional<PcKey>, std::less<>>;
+// A key sequence the decoder knows, with its PC key, or none for a key the PC lacks (dropped whole).
+struct KeySequence {
+    std::string bytes;
+    std::optional<PcKey> key;
+};
+// Every key sequence the decoder knows, in the order of their bytes.
+using KeyTable = std::vector<KeySequence>;
 
 // The entry's keys (in its order; a sequence named twice keeps its first name) and then the fixed forms
 // that xterm, rxvt, tmux, screen and the Linux console send where the entry lacks them. A sequence the
@@ -88,7 +92,8 @@ class InputParser {
     static void key_input(const Token& token, std::deque<InputEvent>& queue);
 
     KeyTable keys_;
-    std::string held_;       // bytes of a sequence not complete yet
+    std::bitset<256> first_bytes_;  // the bytes that begin a key sequence
+    std::string held_;              // bytes of a sequence not complete yet
     bool skipping_ = false;  // in a control sequence too long to take apart: dropped up to its final byte
     uint16_t buttons_ = 0;   // mouse buttons held, PC bits: 0 left, 1 right, 2 middle
     bool last_was_motion_ = false;   // the last mouse event queued moved the pointer only
