@@ -1,11 +1,19 @@
 #include "term_display.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cp437.h"
+
+#include <term.h>
 
 namespace pc::term {
 namespace {
@@ -16,9 +24,21 @@ constexpr std::array<short, 8> TERMINAL_COLOUR = {COLOR_BLACK, COLOR_BLUE,    CO
                                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int BACKGROUNDS = 8;
 constexpr uint8_t BLINK = 0x80, BRIGHT = 0x08;
-// The attribute the default colour pair stands for where the terminal has no pair to spare: light grey on
-// black, which ncurses takes for the terminal's own colours.
-constexpr int DEFAULT_PAIR_FOREGROUND = 7, DEFAULT_PAIR_BACKGROUND = 0;
+// The cursor addressing of ANSI terminals (xterm, tmux, screen, the linux console), formatted here.
+constexpr char ANSI_CURSOR_ADDRESS[] = "\x1b[%i%p1%d;%p2%dH";
+// Fewer moved rows cost more to scroll than to draw again.
+constexpr int MIN_SCROLLED_ROWS = 2;
+// What moving the cursor takes, where the terminal's own string says nothing shorter.
+constexpr int MOVE_BYTES = 8;
+
+// What an erased cell shows.
+bool blank(uint8_t character) {
+    return character == ' ' || character == 0;
+}
+
+int digits(int number) {
+    return number < 10 ? 1 : number < 100 ? 2 : 3;
+}
 
 int terminal_colour(int pc_colour) {
     return TERMINAL_COLOUR[pc_colour & 7] + (pc_colour & 8);
@@ -26,7 +46,7 @@ int terminal_colour(int pc_colour) {
 
 // Splits text into lines of at most width characters at spaces.
 std::vector<std::string> wrap(const std::string& text, size_t width) {
-    std::vector<std::string> lines;
+    std::vector<std::string> wrapped;
     std::string line;
     size_t start = 0;
     while (start < text.size()) {
@@ -40,16 +60,54 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
                 line += (line.empty() ? "" : " ") + word;
                 word.clear();
             } else if (!line.empty()) {
-                lines.push_back(line);
+                wrapped.push_back(line);
                 line.clear();
             } else {
-                lines.push_back(word.substr(0, width));
+                wrapped.push_back(word.substr(0, width));
                 word.erase(0, width);
             }
         }
     }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    if (!line.empty()) wrapped.push_back(line);
+    return wrapped;
+}
+
+std::string* rendering = nullptr;  // where tputs's bytes go, while rendered runs
+
+int render_byte(int byte) {
+    *rendering += static_cast<char>(byte);
+    return byte;
+}
+
+// A terminal string as terminfo's output routine sends it, its padding applied; empty where the terminal
+// has none.
+std::string rendered(const char* terminal_string) {
+    std::string bytes;
+    if (terminal_string == nullptr) return bytes;
+    rendering = &bytes;
+    tputs(terminal_string, 1, render_byte);
+    rendering = nullptr;
+    return bytes;
+}
+
+uint64_t row_hash(const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& cells, int row) {
+    uint64_t hash = 14695981039346656037ull;
+    const size_t first = static_cast<size_t>(row) * SCREEN_COLS;
+    for (size_t at = first; at < first + SCREEN_COLS; ++at)
+        hash = (hash ^ cells[at]) * 1099511628211ull;
+    return hash;
+}
+
+bool same_rows(const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& a, int row_a,
+               const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& b, int row_b) {
+    return std::memcmp(a.data() + static_cast<ptrdiff_t>(row_a) * SCREEN_COLS,
+                       b.data() + static_cast<ptrdiff_t>(row_b) * SCREEN_COLS,
+                       SCREEN_COLS * sizeof a[0]) == 0;
+}
+
+bool same_row(const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& a,
+              const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& b, int row) {
+    return same_rows(a, row, b, row);
 }
 
 }  // namespace
@@ -63,43 +121,78 @@ bool cursor_addressable() {
 }
 
 Display::Display(bool colour) {
-    for (unsigned byte = 0; byte < glyphs_.size(); ++byte)
-        glyphs_[byte] = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(byte)));
+    for (unsigned byte = 0; byte < glyphs_.size(); ++byte) {
+        const std::string glyph = cp437_to_utf8(static_cast<uint8_t>(byte));
+        std::memcpy(glyphs_[byte].data(), glyph.data(), std::min(glyph.size(), glyphs_[byte].size()));
+        glyph_sizes_[byte] = static_cast<uint8_t>(std::min(glyph.size(), glyphs_[byte].size()));
+    }
+    init_strings();
     if (colour)
         init_colours();
     else
         init_monochrome();
-    leaveok(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
+    out_.reserve(4 * PAGE_BYTES);
 }
 
-// One pair for each of the 16 foregrounds on the 8 backgrounds. A terminal with fewer than 16 colours or
-// 129 pairs shows the bright foregrounds as bold on 8 x 8 pairs; with 64 pairs or fewer, light grey on
-// black takes the default pair.
-void Display::init_colours() {
-    start_color();
-    const bool sixteen = COLORS >= 16 && COLOR_PAIRS > 16 * BACKGROUNDS;
-    const int foregrounds = sixteen ? 16 : 8;
-    const bool spare_pair = COLOR_PAIRS > foregrounds * BACKGROUNDS;
-    std::array<int, 16 * BACKGROUNDS> pairs = {};
-    int next_pair = 1;
-    for (int fg = 0; fg < foregrounds; ++fg) {
-        for (int bg = 0; bg < BACKGROUNDS; ++bg) {
-            int& pair = pairs[static_cast<size_t>(fg * BACKGROUNDS + bg)];
-            if (!spare_pair && fg == DEFAULT_PAIR_FOREGROUND && bg == DEFAULT_PAIR_BACKGROUND) continue;
-            pair = next_pair++;
-            init_extended_pair(pair, terminal_colour(fg), terminal_colour(bg));
-        }
+void Display::init_strings() {
+    normal_ = rendered(terminal_string("sgr0"));
+    if (!normal_.empty()) {
+        bold_ = rendered(terminal_string("bold"));
+        blink_ = rendered(terminal_string("blink"));
+        underline_ = rendered(terminal_string("smul"));
+        reverse_ = rendered(terminal_string("rev"));
     }
+    default_colours_ = rendered(terminal_string("op"));
+    clear_ = rendered(terminal_string("clear"));
+    erase_to_end_ = rendered(terminal_string("el"));
+    erase_below_ = rendered(terminal_string("ed"));
+    erases_in_colour_ = tigetflag("bce") > 0;
+    hide_ = rendered(terminal_string("civis"));
+    show_ = rendered(terminal_string("cnorm"));
+    index_ = rendered(terminal_string("ind"));
+    reverse_index_ = rendered(terminal_string("ri"));
+    cursor_address_ = terminal_string("cup");
+    ansi_cursor_address_ =
+        cursor_address_ != nullptr && std::strcmp(cursor_address_, ANSI_CURSOR_ADDRESS) == 0;
+    char* region = terminal_string("csr");
+    scroll_region_ = region != nullptr && !index_.empty() && !reverse_index_.empty() ? region : nullptr;
+    delete_line_ = rendered(terminal_string("dl1"));
+    insert_line_ = rendered(terminal_string("il1"));
+    if (delete_line_.empty() || insert_line_.empty()) delete_line_.clear();
+    last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+}
+
+// The 16 foregrounds on the 8 backgrounds. A terminal with fewer than 16 colours or 129 pairs (which a
+// program drawing in colour pairs would need) shows the bright foregrounds as bold in the 8 colours.
+void Display::init_colours() {
+    const int colours = tigetnum("colors"), pairs = tigetnum("pairs");
+    const bool sixteen = colours >= 16 && pairs > 16 * BACKGROUNDS;
+    const int foregrounds = sixteen ? 16 : 8;
+    // setf and setb number the colours in the PC's order, setaf and setab in the ANSI order.
+    const char* foreground = terminal_string("setaf");
+    const char* background = terminal_string("setab");
+    const bool ansi_order = foreground != nullptr && background != nullptr;
+    if (!ansi_order) {
+        foreground = terminal_string("setf");
+        background = terminal_string("setb");
+    }
+    const auto colour_string = [&](const char* set, int pc_colour) {
+        if (set == nullptr) return std::string();
+        return rendered(tparm(set, ansi_order ? terminal_colour(pc_colour) : pc_colour));
+    };
+    for (int fg = 0; fg < foregrounds; ++fg)
+        set_foreground_[static_cast<size_t>(fg)] = colour_string(foreground, fg);
+    for (int bg = 0; bg < BACKGROUNDS; ++bg)
+        set_background_[static_cast<size_t>(bg)] = colour_string(background, bg);
     for (unsigned attribute = 0; attribute < looks_.size(); ++attribute) {
-        int fg = attribute & 0x0F;
-        const int bg = attribute >> 4 & 7;
-        attr_t attrs = attribute & BLINK ? A_BLINK : A_NORMAL;
-        if (!sixteen && fg & BRIGHT) {
-            attrs |= A_BOLD;
-            fg &= 7;
+        Look& look = looks_[attribute];
+        look.foreground = static_cast<int>(attribute & 0x0F);
+        look.background = static_cast<int>(attribute >> 4 & 7);
+        look.modes = attribute & BLINK ? MODE_BLINK : 0;
+        if (!sixteen && look.foreground & BRIGHT) {
+            look.modes |= MODE_BOLD;
+            look.foreground &= 7;
         }
-        set_look(attribute, attrs, pairs[static_cast<size_t>(fg * BACKGROUNDS + bg)], false);
     }
 }
 
@@ -107,22 +200,16 @@ void Display::init_colours() {
 // underlined, bit 3 bright and bit 7 blinking; everything else is normal.
 void Display::init_monochrome() {
     for (unsigned attribute = 0; attribute < looks_.size(); ++attribute) {
-        attr_t attrs = attribute & BLINK ? A_BLINK : A_NORMAL;
-        const bool invisible = (attribute & 0x77) == 0x00;
+        Look& look = looks_[attribute];
+        look.modes = attribute & BLINK ? MODE_BLINK : 0;
+        look.invisible = (attribute & 0x77) == 0x00;
         if ((attribute & 0x77) == 0x70) {
-            attrs |= A_REVERSE;
-        } else if (!invisible) {
-            if ((attribute & 0x07) == 0x01) attrs |= A_UNDERLINE;
-            if (attribute & BRIGHT) attrs |= A_BOLD;
+            look.modes |= MODE_REVERSE;
+        } else if (!look.invisible) {
+            if ((attribute & 0x07) == 0x01) look.modes |= MODE_UNDERLINE;
+            if (attribute & BRIGHT) look.modes |= MODE_BOLD;
         }
-        set_look(attribute, attrs, 0, invisible);
     }
-}
-
-void Display::set_look(unsigned attribute, attr_t attrs, int pair, bool invisible) {
-    const wchar_t blank[2] = {L' ', 0};
-    setcchar(&looks_[attribute], blank, attrs, 0, &pair);
-    invisible_[attribute] = invisible;
 }
 
 Shown machine_shown() {
@@ -145,17 +232,26 @@ bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown,
     if (note_shown_) {
         note_shown_ = false;
         valid_ = false;
-        werase(stdscr);
     }
-    if (!valid_) rows = EVERY_ROW;
-    const bool drawn = draw_rows(video, rows, shown.pointer);
+    next_cells(video, valid_ ? rows : EVERY_ROW, shown.pointer);
+    if (valid_) {
+        scroll_moved_rows();
+    } else {
+        forget_terminal_state();
+        put(normal_);
+        put(clear_);
+        unknown_rows_ = EVERY_ROW;
+        // What ncurses holds for stdscr (the note, a resize's blanks) is not what the terminal shows: a
+        // key read through ncurses must not draw it.
+        untouchwin(stdscr);
+    }
+    const bool drawn = draw_rows();
     if (valid_ && !drawn && shown == machine_) return false;
     machine_ = shown;
     place_cursor();
     valid_ = true;
     before_send();
-    wnoutrefresh(stdscr);
-    doupdate();
+    send();
     return true;
 }
 
@@ -174,52 +270,206 @@ void Display::invalidate() {
     clearok(curscr, TRUE);
 }
 
-// The cell as the screen shows it: the driver draws its software pointer over the cell it stands on.
-uint16_t Display::shown_cell(const uint8_t* video, const Pointer& pointer, int row, int col) const {
-    const size_t at = static_cast<size_t>(row) * ROW_BYTES + 2 * static_cast<size_t>(col);
-    const uint16_t stored = make_word(video[at + 1], video[at]);
-    if (!pointer.drawn || pointer.row != row || pointer.col != col) return stored;
-    return static_cast<uint16_t>((stored & pointer.screen_mask) ^ pointer.cursor_mask);
-}
-
-// Each marked row's changed cells, from the first to the last, go to ncurses as one run of cells. A row
-// whose video memory is as last shown is passed over unless the pointer left or entered it. True if any
-// cell was drawn.
-bool Display::draw_rows(const uint8_t* video, uint32_t rows, const Pointer& pointer) {
+// The cells as the screen is to show them, for the marked rows and the rows of the pointer's old and new
+// cell when it moved or changed; changed_rows_ says which rows differ from what the terminal shows. A row
+// whose video memory is as last shown keeps its cells unless the pointer left or entered it.
+void Display::next_cells(const uint8_t* video, uint32_t rows, const Pointer& pointer) {
     const Pointer& before = machine_.pointer;
     uint32_t pointer_rows = 0;
     if (pointer != before || !valid_)
         for (const Pointer* at : {&before, &pointer})
             if (at->drawn && at->row >= 0 && at->row < SCREEN_ROWS) pointer_rows |= 1u << at->row;
     rows |= pointer_rows;
-    bool drawn = false;
-    std::array<cchar_t, SCREEN_COLS> run;
+    changed_rows_ = 0;
     for (int row = 0; rows != 0; ++row, rows >>= 1) {
         if ((rows & 1) == 0) continue;
         const size_t row_start = static_cast<size_t>(row) * ROW_BYTES;
         const bool same_bytes = std::memcmp(video + row_start, video_.data() + row_start, ROW_BYTES) == 0;
         if (valid_ && same_bytes && (pointer_rows >> row & 1) == 0) continue;
         if (!same_bytes) std::memcpy(video_.data() + row_start, video + row_start, ROW_BYTES);
-        int first = -1, last = -1;
+        const size_t first = static_cast<size_t>(row) * SCREEN_COLS;
         for (int col = 0; col < SCREEN_COLS; ++col) {
-            const uint16_t cell = shown_cell(video, pointer, row, col);
-            uint16_t& shown = cells_[static_cast<size_t>(row * SCREEN_COLS + col)];
-            if (valid_ && cell == shown) continue;
-            shown = cell;
-            if (first < 0) first = col;
-            last = col;
+            const size_t at = row_start + 2 * static_cast<size_t>(col);
+            uint16_t cell = make_word(video[at + 1], video[at]);
+            if (pointer.drawn && pointer.row == row && pointer.col == col)
+                cell = static_cast<uint16_t>((cell & pointer.screen_mask) ^ pointer.cursor_mask);
+            next_[first + static_cast<size_t>(col)] = cell;
         }
-        if (first < 0) continue;
-        for (int col = first; col <= last; ++col) {
-            const uint16_t cell = cells_[static_cast<size_t>(row * SCREEN_COLS + col)];
-            cchar_t& out = run[static_cast<size_t>(col - first)];
-            out = looks_[hi(cell)];
-            if (!invisible_[hi(cell)]) out.chars[0] = glyphs_[lo(cell)];
-        }
-        mvwadd_wchnstr(stdscr, row, first, run.data(), last - first + 1);
-        drawn = true;
+        if (!same_row(next_, cells_, row)) changed_rows_ |= 1u << row;
     }
-    return drawn;
+}
+
+// Where a run of changed rows shows rows the terminal already shows a whole number of rows higher or lower,
+// the terminal moves them there by scrolling a region: a one-line scroll costs the new row, not the
+// region. The longest such run is moved; the rows scrolled in are unknown until drawn.
+void Display::scroll_moved_rows() {
+    if ((scroll_region_ == nullptr && delete_line_.empty()) ||
+        std::popcount(changed_rows_) < MIN_SCROLLED_ROWS)
+        return;
+    std::array<uint64_t, SCREEN_ROWS> shown_hash, next_hash;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        shown_hash[static_cast<size_t>(row)] = row_hash(cells_, row);
+        next_hash[static_cast<size_t>(row)] = row_hash(next_, row);
+    }
+    // The best run: rows first .. first + length - 1 are to show the rows shift rows below them now.
+    int best_length = 0, best_first = 0, best_shift = 0;
+    for (int shift = 1 - SCREEN_ROWS; shift < SCREEN_ROWS; ++shift) {
+        if (shift == 0) continue;
+        int length = 0;
+        for (int row = std::max(0, -shift); row < std::min(SCREEN_ROWS, SCREEN_ROWS - shift); ++row) {
+            const int source = row + shift;
+            const bool moved =
+                (changed_rows_ >> row & 1) != 0 &&
+                next_hash[static_cast<size_t>(row)] == shown_hash[static_cast<size_t>(source)] &&
+                same_rows(next_, row, cells_, source);
+            length = moved ? length + 1 : 0;
+            if (length > best_length) {
+                best_length = length;
+                best_first = row - length + 1;
+                best_shift = shift;
+            }
+        }
+    }
+    if (best_length < MIN_SCROLLED_ROWS) return;
+    const int last = best_first + best_length - 1;
+    scroll_region(std::min(best_first, best_first + best_shift), std::max(last, last + best_shift),
+                  best_shift);
+    changed_rows_ = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (!same_row(next_, cells_, row)) changed_rows_ |= 1u << row;
+}
+
+// Rows top to bottom of the terminal move up by shift rows (down, if negative), on the terminal and in what
+// we know it shows: the scroll region is set, the cursor goes to its bottom row and indexes (to its top row
+// and indexes in reverse); the region stays set while the rows are drawn, and is put back to the whole
+// terminal after. A terminal without a scroll region deletes and inserts lines.
+void Display::scroll_region(int top, int bottom, int shift) {
+    const int count = std::abs(shift);
+    if (scroll_region_ != nullptr) {
+        put_parameters(scroll_region_, top, bottom);
+        region_set_ = true;
+        forget_cursor();
+        move_to(shift > 0 ? bottom : top, 0);
+        for (int step = 0; step < count; ++step)
+            put(shift > 0 ? index_ : reverse_index_);
+    } else {
+        // Lines deleted at one end of the region and as many inserted at the other leave the rows below it
+        // where they were.
+        const int deleted_at = shift > 0 ? top : bottom - count + 1;
+        const int inserted_at = shift > 0 ? bottom - count + 1 : top;
+        move_to(deleted_at, 0);
+        for (int step = 0; step < count; ++step)
+            put(delete_line_);
+        forget_cursor();
+        move_to(inserted_at, 0);
+        for (int step = 0; step < count; ++step)
+            put(insert_line_);
+        forget_cursor();
+    }
+    const auto row_cells = [](Cells& cells, int row) {
+        return cells.begin() + static_cast<ptrdiff_t>(row) * SCREEN_COLS;
+    };
+    if (shift > 0) {
+        std::copy(row_cells(cells_, top + shift), row_cells(cells_, bottom + 1), row_cells(cells_, top));
+        for (int row = bottom - shift + 1; row <= bottom; ++row)
+            unknown_rows_ |= 1u << row;
+    } else {
+        std::copy_backward(row_cells(cells_, top), row_cells(cells_, bottom + 1 - count),
+                           row_cells(cells_, bottom + 1));
+        for (int row = top; row < top + count; ++row)
+            unknown_rows_ |= 1u << row;
+    }
+    if (last_cell_scrolls_) end_scroll_region();
+}
+
+void Display::end_scroll_region() {
+    if (!region_set_) return;
+    put_parameters(scroll_region_, 0, LINES - 1);
+    region_set_ = false;
+    forget_cursor();
+}
+
+// Every changed row, and every row the terminal lost, reaches the terminal; where every row from one on is
+// blank in one look, they are erased at once. True if any cell was drawn.
+bool Display::draw_rows() {
+    const uint32_t rows = changed_rows_ | unknown_rows_;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        if ((rows >> row & 1) == 0) continue;
+        if (erase_below(row)) break;
+        draw_row(row, (unknown_rows_ >> row & 1) != 0);
+    }
+    unknown_rows_ = changed_rows_ = 0;
+    end_scroll_region();
+    return rows != 0;
+}
+
+// The cells from col to the end of row are blanks in one look that erasing shows as they are: the terminal
+// is as wide as the screen, the look has no modes, and it is the terminal's own or the terminal erases in
+// the background colour set (bce).
+bool Display::blank_to_end(int row, int col) const {
+    const size_t first = static_cast<size_t>(row * SCREEN_COLS);
+    const uint8_t attribute = hi(next_[first + static_cast<size_t>(col)]);
+    const Look& look = looks_[attribute];
+    if (COLS != SCREEN_COLS || look.modes != 0 || (look.foreground >= 0 && !erases_in_colour_)) return false;
+    for (size_t at = first + static_cast<size_t>(col); at < first + SCREEN_COLS; ++at)
+        if (hi(next_[at]) != attribute || !blank(lo(next_[at]))) return false;
+    return true;
+}
+
+// Rows row to the last are blank in one look (and the terminal ends with them): erased at once.
+bool Display::erase_below(int row) {
+    if (erase_below_.empty() || LINES != SCREEN_ROWS) return false;
+    const uint16_t look = next_[static_cast<size_t>(row * SCREEN_COLS)];
+    for (int below = row; below < SCREEN_ROWS; ++below)
+        if (!blank_to_end(below, 0) || next_[static_cast<size_t>(below * SCREEN_COLS)] != look) return false;
+    move_to(row, 0);
+    use_look(hi(look));
+    put(erase_below_);
+    std::copy(next_.begin() + row * SCREEN_COLS, next_.end(), cells_.begin() + row * SCREEN_COLS);
+    return true;
+}
+
+// The row's changed cells (all of them when whole). Unchanged cells between two changed ones are written
+// again where that is shorter than moving the cursor past them.
+void Display::draw_row(int row, bool whole) {
+    const size_t first = static_cast<size_t>(row) * SCREEN_COLS;
+    for (int col = 0; col < SCREEN_COLS; ++col) {
+        const size_t at = first + static_cast<size_t>(col);
+        if (!whole && next_[at] == cells_[at]) continue;
+        cells_[at] = next_[at];
+        // A terminal that scrolls when its last cell is written cannot show that cell.
+        if (last_cell_scrolls_ && row == LINES - 1 && col == COLS - 1) continue;
+        if (col + 1 < SCREEN_COLS && !erase_to_end_.empty() && blank_to_end(row, col)) {
+            move_to(row, col);
+            use_look(hi(next_[at]));
+            put(erase_to_end_);
+            std::copy(next_.begin() + static_cast<ptrdiff_t>(at),
+                      next_.begin() + static_cast<ptrdiff_t>(first) + SCREEN_COLS,
+                      cells_.begin() + static_cast<ptrdiff_t>(at));
+            return;
+        }
+        if (gap_cheaper(row, col)) {
+            for (int gap = cursor_col_; gap < col; ++gap)
+                put_cell(next_[first + static_cast<size_t>(gap)]);
+        } else {
+            move_to(row, col);
+        }
+        put_cell(next_[at]);
+    }
+}
+
+// The cursor stands on row before col, and the cells up to col, in the look now set, take fewer bytes than
+// moving the cursor.
+bool Display::gap_cheaper(int row, int col) const {
+    if (cursor_row_ != row || cursor_col_ >= col) return false;
+    const int moving = ansi_cursor_address_ ? 4 + digits(row + 1) + digits(col + 1) : MOVE_BYTES;
+    int writing = 0;
+    for (int gap = cursor_col_; gap < col && writing < moving; ++gap) {
+        const uint16_t cell = next_[static_cast<size_t>(row * SCREEN_COLS + gap)];
+        if (hi(cell) != look_) return false;
+        writing += looks_[hi(cell)].invisible ? 1 : glyph_sizes_[lo(cell)];
+    }
+    return writing < moving;
 }
 
 // The terminal's cursor stands where the displayed adapter's CRT controller puts it, unless the cursor
@@ -228,20 +478,28 @@ void Display::place_cursor() {
     const int location = machine_.crtc_cursor;
     const bool on_screen = location < SCREEN_ROWS * SCREEN_COLS;
     const int wanted = machine_.cursor_hidden || !on_screen ? CURSOR_HIDDEN : location;
-    if (wanted != CURSOR_HIDDEN) wmove(stdscr, wanted / SCREEN_COLS, wanted % SCREEN_COLS);
+    if (wanted != CURSOR_HIDDEN) move_to(wanted / SCREEN_COLS, wanted % SCREEN_COLS);
     show_cursor(wanted);
 }
 
 void Display::show_cursor(int wanted) {
     const bool hide = wanted == CURSOR_HIDDEN;
-    if (shown_cursor_ == CURSOR_UNKNOWN || hide != (shown_cursor_ == CURSOR_HIDDEN)) curs_set(hide ? 0 : 1);
+    if (shown_cursor_ == CURSOR_UNKNOWN || hide != (shown_cursor_ == CURSOR_HIDDEN))
+        put(hide ? hide_ : show_);
     shown_cursor_ = wanted;
 }
 
+// ncurses draws the note on a screen it clears first, in the terminal's normal look.
 void Display::show_size_note() {
     note_shown_ = true;
     valid_ = false;
+    forget_terminal_state();
+    put(normal_);
+    put(default_colours_);
+    show_cursor(CURSOR_HIDDEN);
+    send();
     werase(stdscr);
+    clearok(curscr, TRUE);
     const std::string note[] = {
         "This program needs a terminal of",
         "at least " + std::to_string(SCREEN_COLS) + " columns and " + std::to_string(SCREEN_ROWS) + " rows.",
@@ -251,9 +509,92 @@ void Display::show_size_note() {
     for (const std::string& part : note)
         for (const std::string& line : wrap(part, static_cast<size_t>(std::max(COLS, 1))))
             if (row < LINES) mvwaddstr(stdscr, row++, 0, line.c_str());
-    show_cursor(CURSOR_HIDDEN);
     wnoutrefresh(stdscr);
     doupdate();
+}
+
+void Display::put(const std::string& bytes) {
+    out_ += bytes;
+}
+
+void Display::put_parameters(const char* terminal_string, int first, int second) {
+    out_ += rendered(tparm(terminal_string, first, second));
+}
+
+void Display::move_to(int row, int col) {
+    if (cursor_row_ == row && cursor_col_ == col) return;
+    if (ansi_cursor_address_) {
+        out_ += "\x1b[";
+        put_number(row + 1);
+        out_ += ';';
+        put_number(col + 1);
+        out_ += 'H';
+    } else {
+        put_parameters(cursor_address_, row, col);
+    }
+    cursor_row_ = row;
+    cursor_col_ = col;
+}
+
+void Display::put_number(int number) {
+    std::array<char, 12> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    out_.append(digits.data(), static_cast<size_t>(end - digits.data()));
+}
+
+// The look of attribute is set: from the terminal's normal look when the modes change (a mode is only
+// ever turned off by going back to normal), else only the colour that differs.
+void Display::use_look(uint8_t attribute) {
+    const Look& next = looks_[attribute];
+    if (look_ != LOOK_UNKNOWN && looks_[static_cast<size_t>(look_)].modes == next.modes) {
+        const Look& now = looks_[static_cast<size_t>(look_)];
+        if (next.foreground != now.foreground) put(set_foreground_[static_cast<size_t>(next.foreground)]);
+        if (next.background != now.background) put(set_background_[static_cast<size_t>(next.background)]);
+    } else {
+        put(normal_);
+        if (next.modes & MODE_BOLD) put(bold_);
+        if (next.modes & MODE_BLINK) put(blink_);
+        if (next.modes & MODE_UNDERLINE) put(underline_);
+        if (next.modes & MODE_REVERSE) put(reverse_);
+        if (next.foreground >= 0) {
+            put(set_foreground_[static_cast<size_t>(next.foreground)]);
+            put(set_background_[static_cast<size_t>(next.background)]);
+        }
+    }
+    look_ = attribute;
+}
+
+// The cell's glyph in its look, where the cursor stands; the cursor moves on.
+void Display::put_cell(uint16_t cell) {
+    const uint8_t attribute = hi(cell), character = lo(cell);
+    if (look_ != attribute) use_look(attribute);
+    if (looks_[attribute].invisible)
+        out_ += ' ';
+    else
+        out_.append(glyphs_[character].data(), glyph_sizes_[character]);
+    if (++cursor_col_ >= COLS) forget_cursor();
+}
+
+void Display::forget_cursor() {
+    cursor_row_ = cursor_col_ = -1;
+}
+
+void Display::forget_terminal_state() {
+    forget_cursor();
+    look_ = LOOK_UNKNOWN;
+}
+
+void Display::send() {
+    const char* bytes = out_.data();
+    size_t size = out_.size();
+    while (size > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    out_.clear();
 }
 
 }  // namespace pc::term

@@ -1,7 +1,9 @@
-// The PC's text screen in the terminal through ncursesw: every byte as its code page 437 glyph, the PC
-// attribute as terminal colours (or as the monochrome adapter's normal, bright, underline, reverse and
-// blink), the cursor where the CRT controller puts it, the mouse pointer drawn over its cell. Only cells
-// that changed since they were last shown are sent.
+// The PC's text screen in the terminal: every byte as its code page 437 glyph, the PC attribute as
+// terminal colours (or as the monochrome adapter's normal, bright, underline, reverse and blink), the
+// cursor where the CRT controller puts it, the mouse pointer drawn over its cell. Only cells that changed
+// since they were last shown are sent, in the terminal's own strings (from terminfo) and one write per
+// update; rows that moved up or down by whole rows are moved on the terminal by scrolling a region. ncurses
+// serves for the terminal's set-up and the note of the size needed.
 #pragma once
 
 #include "term_curses.h"
@@ -9,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "machine.h"
 
@@ -61,29 +64,77 @@ class Display {
     bool last_row_blank() const;
 
   private:
+    // How one PC attribute looks on the terminal: its colours (-1: none, the monochrome adapter) and its
+    // modes.
+    struct Look {
+        int foreground = -1, background = -1;
+        unsigned modes = 0;      // MODE_* bits
+        bool invisible = false;  // shows no glyph (the monochrome adapter's attributes 00h, 08h, 80h, 88h)
+    };
+    using Cells = std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>;
+
+    void init_strings();
     void init_colours();
     void init_monochrome();
-    void set_look(unsigned attribute, attr_t attrs, int pair, bool invisible);
-    uint16_t shown_cell(const uint8_t* video, const Pointer& pointer, int row, int col) const;
-    bool draw_rows(const uint8_t* video, uint32_t rows, const Pointer& pointer);
+    void next_cells(const uint8_t* video, uint32_t rows, const Pointer& pointer);
+    void scroll_moved_rows();
+    void scroll_region(int top, int bottom, int shift);
+    void end_scroll_region();
+    bool draw_rows();
+    bool blank_to_end(int row, int col) const;
+    bool erase_below(int row);
+    void draw_row(int row, bool whole);
+    bool gap_cheaper(int row, int col) const;
     void place_cursor();
     void show_cursor(int wanted);
     void show_size_note();
+    // Terminal output, gathered in out_ and written at once by send.
+    void put(const std::string& bytes);
+    void put_parameters(const char* terminal_string, int first, int second);
+    void put_number(int number);
+    void move_to(int row, int col);
+    void use_look(uint8_t attribute);
+    void put_cell(uint16_t cell);
+    void forget_cursor();
+    void forget_terminal_state();
+    void send();
 
     static constexpr int CURSOR_HIDDEN = -1, CURSOR_UNKNOWN = -2;
+    static constexpr int LOOK_UNKNOWN = -1;
+    static constexpr unsigned MODE_BOLD = 1, MODE_BLINK = 2, MODE_UNDERLINE = 4, MODE_REVERSE = 8;
 
-    // Every cell as ncurses takes it, made once: the glyph of each character byte and the look of each
-    // attribute.
-    std::array<wchar_t, 256> glyphs_ = {};
-    std::array<cchar_t, 256> looks_ = {};   // a blank in each attribute's look
-    std::array<bool, 256> invisible_ = {};  // monochrome's invisible attributes show no glyph
-    bool valid_ = false;                    // the terminal shows what the shadow says
+    // Made once: the UTF-8 glyph of each character byte and the look of each attribute; the terminal
+    // strings used at every update, padding applied.
+    std::array<std::array<char, 4>, 256> glyphs_ = {};
+    std::array<uint8_t, 256> glyph_sizes_ = {};
+    std::array<Look, 256> looks_ = {};
+    std::array<std::string, 16> set_foreground_;
+    std::array<std::string, 8> set_background_;
+    std::string normal_, bold_, blink_, underline_, reverse_, default_colours_, clear_, hide_, show_;
+    std::string index_, reverse_index_;
+    std::string erase_to_end_, erase_below_;  // el, ed
+    std::string delete_line_, insert_line_;   // the other way to scroll: empty if either is missing
+    const char* cursor_address_ = nullptr;    // cup
+    const char* scroll_region_ = nullptr;     // csr, with index and reverse index: null if any is missing
+    bool ansi_cursor_address_ = false;        // cup is "\E[%i%p1%d;%p2%dH": formatted here, no tparm
+    bool erases_in_colour_ = false;           // erased cells take the background colour set (bce)
+    bool last_cell_scrolls_ = false;  // writing the screen's last cell scrolls the terminal (am, no xenl)
+
+    bool valid_ = false;  // the terminal shows what cells_ says
     bool note_shown_ = false;
     // What the terminal was last brought up to date with.
     std::array<uint8_t, PAGE_BYTES> video_ = {};
     Shown machine_ = {};
-    std::array<uint16_t, SCREEN_ROWS* SCREEN_COLS> cells_ = {};  // as shown, pointer drawn in
-    int shown_cursor_ = CURSOR_UNKNOWN;                          // cell index, hidden or not yet set
+    Cells cells_ = {};           // as shown, pointer drawn in
+    Cells next_ = {};            // as they are to be shown
+    uint32_t changed_rows_ = 0;  // rows of next_ that differ from cells_
+    uint32_t unknown_rows_ = 0;  // rows of the terminal whose content cells_ does not know (scrolled in)
+    int shown_cursor_ = CURSOR_UNKNOWN;  // cell index, hidden or not yet set
+    // The terminal's state as our output left it.
+    int cursor_row_ = -1, cursor_col_ = -1;  // -1: not known
+    int look_ = LOOK_UNKNOWN;                // the attribute whose look is set
+    bool region_set_ = false;                // a scroll region other than the whole terminal is set
+    std::string out_;
 };
 
 }  // namespace pc::term

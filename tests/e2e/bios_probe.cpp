@@ -18,7 +18,9 @@
 //                             after each item; row 1 "work ratio R": the best round with tests over the
 //                             best without; waits for a key
 //   bios_probe scroll N       rows 2-24 numbered, then N times: rows 2-24 scrolled up a line by the BIOS, a
-//                             new numbered row written on row 24, a key test; waits for a key
+//                             new numbered row written on row 24, a key test; row 1 "up", and after a key
+//                             N times the same scrolled down, the row before the first written on row 2,
+//                             which leaves the rows as they started; row 1 "down"; waits for a key
 //   bios_probe move N         a 20 x 40 box of cells moved one column a step, N steps, with a key test
 //                             at each; row 1 "steps/s S" once done; waits for a key
 // Not on a terminal, it says so and ends with status 3.
@@ -248,20 +250,29 @@ std::string numbered(int n) {
            std::string(static_cast<size_t>(20 + n % 40), static_cast<char>('a' + n % 26));
 }
 
+// Rows 2-24 scrolled a line by the BIOS (function 06h up, 07h down), the row scrolled in written anew.
+void scroll_once(uint8_t function, int new_row, int line) {
+    Regs regs;
+    regs.ax = make_word(function, 1);
+    regs.bx = make_word(NORMAL, 0);
+    regs.cx = make_word(2, 0);
+    regs.dx = make_word(24, 79);
+    pc::int86(0x10, regs);
+    write_line(new_row, numbered(line));
+    pc::key_waiting();
+}
+
 void scroll_rows(int times) {
     for (int row = 2; row < 25; ++row)
         write_line(row, numbered(row));
     pc::key_waiting();
-    for (int i = 0; i < times; ++i) {
-        Regs regs;
-        regs.ax = 0x0601;
-        regs.bx = make_word(NORMAL, 0);
-        regs.cx = make_word(2, 0);
-        regs.dx = make_word(24, 79);
-        pc::int86(0x10, regs);
-        write_line(24, numbered(25 + i));
-        pc::key_waiting();
-    }
+    for (int i = 0; i < times; ++i)
+        scroll_once(0x06, 24, 25 + i);
+    write_line(1, "up");
+    pc::read_key();
+    for (int i = times - 1; i >= 0; --i)
+        scroll_once(0x07, 2, 2 + i);
+    write_line(1, "down");
     pc::read_key();
 }
 

@@ -443,29 +443,50 @@ TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
     EXPECT_EQ(term.wait_exit(), 0);
 }
 
-// Rows scrolled up a line reach the terminal as a scroll: each step sends far fewer bytes than the 23 rows
-// of the region, and the screen ends as the program left it.
-TEST(Refresh, ScrolledRowsReachTheTerminalAsAScroll) {
+// Rows scrolled up and then down a line reach the terminal as scrolls: each step sends far fewer bytes than
+// the 23 rows of the region, and the screen shows what the program left after each way. A scroll region with
+// index and reverse index where the terminal has one (xterm, screen, the linux console), else deleted and
+// inserted lines (ansi, which also has no room to write its last cell without scrolling).
+struct ScrollCase {
+    const char* term;
+    const char* status;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << c.term;
+}
+
+class ScrolledRows : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrolledRows, ReachTheTerminalAsScrolls) {
     constexpr int STEPS = 40;
-    Terminal term(probe({"scroll", std::to_string(STEPS)}));
-    expect_started(term);
-    const auto scrolled = [&] {
+    Terminal term(probe({"scroll", std::to_string(STEPS)}), {.term = GetParam().term});
+    expect_started(term, GetParam().status);
+    // Rows 2-24 show the lines from first on.
+    const auto numbered_from = [&](int first) {
         for (int row = 2; row < 25; ++row)
-            if (!term.row_text(row).starts_with("line " + std::to_string(row + STEPS) + " ")) return false;
+            if (!term.row_text(row).starts_with("line " + std::to_string(first + row - 2) + " "))
+                return false;
         return true;
     };
-    ASSERT_TRUE(term.wait_for(scrolled)) << term.screen_text();
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with("up"); })) << term.screen_text();
+    EXPECT_TRUE(numbered_from(2 + STEPS)) << term.screen_text();
+    term.type("x");
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with("down"); })) << term.screen_text();
+    EXPECT_TRUE(numbered_from(2)) << term.screen_text();
     const size_t region_bytes = 23 * 30;  // at the least, the text of 23 rows drawn again
-    const size_t per_step = term.output().size() / STEPS;
+    const size_t per_step = term.output().size() / (2 * STEPS);
     RecordProperty("bytes_per_step", std::to_string(per_step));
     EXPECT_LT(per_step, region_bytes / 3);
-    for (int row = 2; row < 25; ++row) {
-        const std::string expected = "line " + std::to_string(row + STEPS) + " ";
-        EXPECT_EQ(term.row_text(row).substr(0, expected.size()), expected) << term.screen_text();
-    }
     term.type("x");
     EXPECT_EQ(term.wait_exit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScrolledRows,
+                         testing::Values(ScrollCase{"xterm-256color", "mode 03 mouse Y"},
+                                         ScrollCase{"screen", "mode 03 mouse Y"},
+                                         ScrollCase{"linux", "mode 03 mouse Y"},
+                                         ScrollCase{"ansi", "mode 03 mouse N"}));
 
 // A stop and a continuation (here SIGSTOP, which the program cannot catch, then SIGCONT): the program's
 // modes return and the screen is drawn whole again.
