@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "write_all.h"
 
 #include <term.h>
 
@@ -585,15 +585,7 @@ void Display::forget_terminal_state() {
 }
 
 void Display::send() {
-    const char* bytes = out_.data();
-    size_t size = out_.size();
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
+    write_all(STDOUT_FILENO, out_.data(), out_.size());
     out_.clear();
 }
 
