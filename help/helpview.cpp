@@ -54,19 +54,25 @@ bool is_form_feed_line() {
     return line[0] == FORM_FEED;
 }
 
-// Waits for a key (both codes of an extended one) or a mouse button; a pressed button is waited out, so
-// that the click does not go on to pick a cell in the next menu.
+// Waits for a key (both codes of an extended one) or a mouse button pressed while the topic is up. A
+// button still down from the click that chose the topic does not count: the menu takes a press at once,
+// so without this the topic would close as soon as it is drawn. The ending press is waited out, so that
+// the click does not go on to pick a cell in the next menu.
 void wait_for_user() {
+    bool held_from_choice = mouse_present() && mouse_buttons() != 0;
     for (;;) {
         if (pc::key_waiting()) {
             if (pc::read_key() == 0) pc::read_key();
             return;
         }
-        if (mouse_present() && mouse_buttons() != 0) {
+        if (!mouse_present()) continue;
+        const bool down = mouse_buttons() != 0;
+        if (down && !held_from_choice) {
             while (mouse_buttons() != 0) {
             }
             return;
         }
+        held_from_choice = down;
     }
 }
 

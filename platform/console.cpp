@@ -9,22 +9,23 @@ bool key_first(const Machine& m) {
     return !m.input.empty() && m.input.front().kind == InputEvent::key;
 }
 
-// An event that lets a button up waits while no status read (INT 33h 03h, 05h, 06h) has seen that button
-// down: a press and its release that arrive together (one terminal read, or queued back to back) would
-// otherwise both pass before a program that polls the buttons' state looks, and the click would be lost.
-// A program that never reads the state gets the event after this many calls.
-constexpr unsigned RELEASE_HOLD_CALLS = 100;
+// An event that changes a button again waits until status reads (INT 33h 03h, 05h, 06h) have seen its
+// last change: a press and its release that arrive together (one terminal read, or queued back to back)
+// would otherwise both pass before a program that polls the buttons' state looks, and the click would be
+// lost; so would the moment between a release and the next press. A program that never reads the state
+// gets the event after this many calls.
+constexpr unsigned CHANGE_HOLD_CALLS = 100;
 
-bool release_waits(MouseDriver& mouse, const InputEvent& event) {
-    if ((mouse.unseen_presses & ~event.buttons) == 0) return false;
-    return ++mouse.release_held_calls <= RELEASE_HOLD_CALLS;
+bool change_waits(MouseDriver& mouse, const InputEvent& event) {
+    if ((mouse.unseen_changes & (mouse.button_state ^ event.buttons)) == 0) return false;
+    return ++mouse.change_held_calls <= CHANGE_HOLD_CALLS;
 }
 
 // A program waiting in a key read polls nothing: it takes every mouse event ahead of the key.
-bool take_mouse_event(Machine& m, bool hold_releases) {
+bool take_mouse_event(Machine& m, bool hold_changes) {
     if (m.input.empty() || m.input.front().kind != InputEvent::mouse) return false;
     const InputEvent event = m.input.front();
-    if (hold_releases && release_waits(m.mouse, event)) return false;
+    if (hold_changes && change_waits(m.mouse, event)) return false;
     m.input.pop_front();
     m.empty_polls = 0;
     apply_mouse_event(event);
@@ -43,6 +44,9 @@ void count_empty_poll() {
     Machine& m = machine();
     ++m.empty_polls;
     m.front_end->idle();
+    // A mouse event that came during the wait reaches the driver before the call answers, as the driver's
+    // interrupt would have brought it: a status read must not report the state from before.
+    take_mouse_event(m, true);
 }
 
 bool key_waiting() {

@@ -48,10 +48,12 @@ struct MouseDriver {
     int x = 0, y = 0;         // virtual pixels
     int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
     uint16_t button_state = 0;  // bit 0 left, 1 right, 2 middle
-    // Buttons pressed that no status read (03h) has seen down yet, and the calls for which an event that
-    // lets one of them up has been kept waiting.
-    uint16_t unseen_presses = 0;
-    unsigned release_held_calls = 0;
+    // Buttons whose last change (press or release) status reads have not yet reported often enough to
+    // count as seen, the state reads since the last change, and the calls for which an event that changes
+    // one of them again has been kept waiting.
+    uint16_t unseen_changes = 0;
+    unsigned reads_since_change = 0;
+    unsigned change_held_calls = 0;
     std::array<uint16_t, 3> presses = {}, releases = {};
     std::array<int, 3> press_x = {}, press_y = {}, release_x = {}, release_y = {};
     bool hardware_cursor = false;

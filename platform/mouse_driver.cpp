@@ -10,6 +10,15 @@ namespace {
 constexpr int SCREEN_WIDTH = 640, SCREEN_HEIGHT = 200;
 constexpr uint16_t BUTTON_SLOTS = 3;  // left, right, middle
 constexpr uint16_t RESET_OK = 0xFFFF;
+// A program commonly reads the pointer's position and then its buttons, each a state read (03h) of its
+// own (the library's mouse_position and mouse_buttons), so a change of the buttons counts as seen after
+// two of them; a press or release count (05h, 06h) keeps every click, so one read of those is enough.
+constexpr unsigned STATE_READS_TO_SEE_A_CHANGE = 2;
+
+bool change_seen(MouseDriver& mouse, uint8_t function) {
+    if (function != 0x03) return true;
+    return ++mouse.reads_since_change >= STATE_READS_TO_SEE_A_CHANGE;
+}
 
 void keep_inside_limits(MouseDriver& mouse) {
     mouse.x = std::clamp(mouse.x, mouse.min_x, mouse.max_x);
@@ -86,7 +95,6 @@ void apply_mouse_event(const InputEvent& event) {
         const bool was_down = mouse.button_state >> button & 1;
         const bool is_down = event.buttons >> button & 1;
         if (is_down && !was_down) {
-            mouse.unseen_presses |= static_cast<uint16_t>(1 << button);
             ++mouse.presses[button];
             mouse.press_x[button] = mouse.x;
             mouse.press_y[button] = mouse.y;
@@ -96,9 +104,13 @@ void apply_mouse_event(const InputEvent& event) {
             mouse.release_y[button] = mouse.y;
         }
     }
+    const auto changed = static_cast<uint16_t>(mouse.button_state ^ event.buttons);
+    if (changed != 0) {
+        mouse.unseen_changes |= changed;
+        mouse.reads_since_change = 0;
+    }
     mouse.button_state = event.buttons;
-    mouse.unseen_presses &= event.buttons;
-    mouse.release_held_calls = 0;
+    mouse.change_held_calls = 0;
 }
 
 void mouse_driver(Regs& regs) {
@@ -148,8 +160,9 @@ void mouse_driver(Regs& regs) {
         default:
             break;
     }
-    // Every status read reports the buttons held, so the program has now seen each press.
-    if (is_status_read(function)) mouse.unseen_presses = 0;
+    // Every status read reports the buttons held.
+    if (is_status_read(function) && mouse.unseen_changes != 0 && change_seen(mouse, function))
+        mouse.unseen_changes = 0;
 }
 
 }  // namespace pc

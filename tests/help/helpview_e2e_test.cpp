@@ -56,7 +56,8 @@ TEST(HelpViewTerminal, TopicsOnTheSecondPageByKeysAndByMouse) {
     ASSERT_TRUE(term.wait_for([&] { return term.contains("[Previous Screen]"); })) << term.screen_text();
     click(term, 4, 6 + 2 * 16 + 4, [&] { return topic_shown(term, topics[90]); });
 
-    // A click ends the topic too; then Q.
+    // The button that picked the topic went up while the topic was shown, which leaves it up; a click ends
+    // it; then Q.
     click(term, 12, 40);
     ASSERT_TRUE(term.wait_for([&] { return menu_shown(term); })) << term.screen_text();
     term.type("Q");

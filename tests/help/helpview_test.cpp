@@ -175,6 +175,38 @@ const CycleCase cycle_cases[] = {
      },
      {"Beta title", "Beta title"}},
     {"mouse_escape_before_any_choice_quits", TWO_TOPICS, true, [] { probe::keys("\x1B"); }, {}},
+    // The button that picked the topic is still down when the topic is drawn: it does not end the topic,
+    // the Enter after it does, and Q quits (had the release ended the topic, that Enter would pick the
+    // first topic in the next menu, and the first Q would end that topic).
+    {"button_still_down_from_the_pick_does_not_end_the_topic",
+     TWO_TOPICS,
+     true,
+     [] {
+         probe::pause_at(2, 22);
+         for (int i = 0; i < 1000; ++i)
+             probe::press(2, 22);
+         probe::release(2, 22);
+         probe::keys("\rqq");
+     },
+     {"Beta title"}},
+    // The same, and the button's release comes with a whole click: the click ends the topic, though the
+    // program's key tests took the release (the button stays down for an odd number of events, which puts
+    // the release in a key test) and the press between its button reads. Enter then picks the
+    // first topic in the next menu (had the click been lost, Enter would end the topic and Q quit). Topics
+    // are seen at key reads, so the one the click ended is not listed.
+    {"click_right_after_the_pick_is_let_up_ends_the_topic",
+     TWO_TOPICS,
+     true,
+     [] {
+         probe::pause_at(2, 22);
+         for (int i = 0; i < 1001; ++i)
+             probe::press(2, 22);
+         probe::release(2, 22);
+         probe::press(10, 40);
+         probe::release(10, 40);
+         probe::keys("\rqq");
+     },
+     {"Alpha title"}},
     // PgDn's scan code is 81, which the menu would take for Q if it were left behind.
     {"extended_key_ends_the_topic_with_both_its_codes",
      TWO_TOPICS,

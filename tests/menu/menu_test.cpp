@@ -524,6 +524,17 @@ TEST_F(Menu, StatusButtonsTurnPages) {
     EXPECT_STREQ(choice, "e088");
 }
 
+// The menu reads the pointer's position and then the buttons: a click that came whole in one terminal
+// read must still be seen down by the button read.
+TEST_F(Menu, QuickClickOnAStatusButtonTurnsThePage) {
+    start(pc::Mouse::driver);
+    ASSERT_EQ(open(1), 0);
+    probe::quick_click(STATUS_ROW, 31);
+    probe::press_cell(4, FIRST_COL);
+    EXPECT_EQ(add(100), ASCII_ENTER);
+    EXPECT_STREQ(choice, "e088") << "the pick was made on the first page";
+}
+
 TEST_F(Menu, PointerStartsOnTheFirstCellAndArrowKeysCarryIt) {
     start(pc::Mouse::driver);
     ASSERT_EQ(open(1), 0);

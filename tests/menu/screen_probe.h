@@ -85,6 +85,14 @@ inline void click(int row, int col) {
     release(row, col);
 }
 
+// After a pause, a click whose press and release come in the same terminal read: both are queued back
+// to back, and the release waits for the program's status reads to see the press.
+inline void quick_click(int row, int col) {
+    pause_at(row, col);
+    press(row, col);
+    release(row, col);
+}
+
 // A pass of a polling loop that finds no key: the key test takes the first event and still sees the
 // second one ahead of any key.
 inline void idle_pass() {

@@ -1,6 +1,8 @@
 // The mouse driver behind INT 33h and how DOS finds it (INT 21h function 35h).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hw.h"
 #include "interrupt.h"
 #include "pc.h"
@@ -127,7 +129,7 @@ TEST_F(Driver, PressAndReleaseCountsAreGivenThenCleared) {
     pc::mouse_event(30, 40, 0x0003);  // right down too
     pc::mouse_event(50, 60, 0x0002);  // left up
     pc::mouse_event(70, 80, 0x0003);  // left down again
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 8; ++i)  // enough state reads to see each change before the next comes
         mouse(0x0003);
     struct Query {
         uint16_t function, button, count, x, y;
@@ -146,28 +148,49 @@ TEST_F(Driver, PressAndReleaseCountsAreGivenThenCleared) {
     }
 }
 
-// A press and its release that arrive together: the release waits until a status read has seen the
-// button down, so a program that polls the state never misses the click.
-TEST_F(Driver, ReleaseArrivingWithItsPressWaitsForAStatusReadToSeeThePress) {
+// A press and its release that arrive together: the release waits until two status reads have seen the
+// button down, so a program that polls the state, reading the position and then the buttons, never misses
+// the click.
+TEST_F(Driver, ReleaseArrivingWithItsPressWaitsForStatusReadsToSeeThePress) {
     pc::mouse_event(80, 16, 0x0001);
     pc::mouse_event(80, 16, 0x0000);
     EXPECT_FALSE(pc::key_waiting()) << "the key test takes the press";
     EXPECT_FALSE(pc::key_waiting()) << "the release is held back";
-    EXPECT_EQ(mouse(0x0003).bx, 1) << "the status read sees the press";
+    EXPECT_EQ(mouse(0x0003).bx, 1) << "the position read sees the press";
+    EXPECT_EQ(mouse(0x0003).bx, 1) << "and so does the button read after it";
     EXPECT_EQ(mouse(0x0003).bx, 0) << "then the release comes";
     EXPECT_EQ(mouse(0x0005, 0).bx, 1);
     EXPECT_EQ(mouse(0x0006, 0).bx, 1);
+}
+
+// A release and a new press that arrive together: the press waits until state reads have seen the button
+// up, so a program that polls the state sees the second click as a click of its own.
+TEST_F(Driver, PressRightAfterAReleaseWaitsForStateReadsToSeeTheRelease) {
+    pc::mouse_event(0, 0, 0x0001);
+    mouse(0x0003);
+    mouse(0x0003);
+    pc::mouse_event(0, 0, 0x0000);
+    pc::mouse_event(0, 0, 0x0001);
+    pc::mouse_event(0, 0, 0x0000);
+    std::vector<uint16_t> states;
+    for (int read = 0; read < 6; ++read)
+        states.push_back(mouse(0x0003).bx);
+    EXPECT_EQ(states, (std::vector<uint16_t>{0, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(mouse(0x0005, 0).bx, 2);
+    EXPECT_EQ(mouse(0x0006, 0).bx, 2);
 }
 
 // The right button going up lets the held left button's press wait no longer than a status read.
 TEST_F(Driver, OnlyChangesThatLetAnUnseenPressUpWait) {
     pc::mouse_event(0, 0, 0x0002);
     EXPECT_EQ(mouse(0x0003).bx, 2);
+    EXPECT_EQ(mouse(0x0003).bx, 2) << "two state reads have seen the right button down";
     pc::mouse_event(0, 0, 0x0003);  // left down too
     pc::mouse_event(0, 0, 0x0001);  // right up: the left press stays, so this need not wait
     pc::mouse_event(0, 0, 0x0000);  // left up: waits for a read
     mouse(0x0001);
     mouse(0x0002);
+    EXPECT_EQ(mouse(0x0003).bx, 1);
     EXPECT_EQ(mouse(0x0003).bx, 1);
     EXPECT_EQ(mouse(0x0003).bx, 0);
 }

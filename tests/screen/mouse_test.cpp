@@ -222,6 +222,21 @@ TEST_F(WithDriver, PressesAndReleasesCountAndGiveTheirCell) {
     EXPECT_EQ(mouse_presses(&row, &col, 1), 0);
 }
 
+// A click whose press and release came in one terminal read, polled the way the menu polls: the position
+// first, then the buttons, each its own status read. The button read still sees the press.
+TEST_F(WithDriver, QuickClickIsSeenByAPositionReadAndThenAButtonRead) {
+    start(3);
+    pc::mouse_event(5 * 8, 3 * 8, 1);
+    pc::mouse_event(5 * 8, 3 * 8, 0);
+    EXPECT_FALSE(pc::key_waiting());
+    int16_t row = -1, col = -1;
+    mouse_position(&row, &col);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(col, 5);
+    EXPECT_EQ(mouse_buttons(), 1);
+    EXPECT_EQ(mouse_buttons(), 0);
+}
+
 TEST_F(WithDriver, CursorAndRatioCallsReachTheDriver) {
     start(3);
     EXPECT_EQ(mouse_set_ratio(8, 16), 2);
