@@ -100,6 +100,15 @@ std::string hundred_topics() {
     return file + "\f\n";
 }
 
+// The pointer rests on beta's cell, then the button goes down there and stays down for this many driver
+// calls before it comes up.
+void pick_beta_and_hold(int events) {
+    probe::pause_at(2, 22);
+    for (int i = 0; i < events; ++i)
+        probe::press(2, 22);
+    probe::release(2, 22);
+}
+
 struct CycleCase {
     const char* name;
     std::string file;
@@ -182,10 +191,7 @@ const CycleCase cycle_cases[] = {
      TWO_TOPICS,
      true,
      [] {
-         probe::pause_at(2, 22);
-         for (int i = 0; i < 1000; ++i)
-             probe::press(2, 22);
-         probe::release(2, 22);
+         pick_beta_and_hold(1000);
          probe::keys("\rqq");
      },
      {"Beta title"}},
@@ -198,10 +204,7 @@ const CycleCase cycle_cases[] = {
      TWO_TOPICS,
      true,
      [] {
-         probe::pause_at(2, 22);
-         for (int i = 0; i < 1001; ++i)
-             probe::press(2, 22);
-         probe::release(2, 22);
+         pick_beta_and_hold(1001);
          probe::press(10, 40);
          probe::release(10, 40);
          probe::keys("\rqq");
