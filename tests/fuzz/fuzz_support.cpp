@@ -76,12 +76,20 @@ void remove_scratch() {
 
 }  // namespace
 
+// In memory where the system has a memory file system at /dev/shm: the runs rewrite their files thousands
+// of times a second, and on a disk file system each rewrite had the kernel write the file out while the
+// run waited for the disk.
 void make_scratch_directory() {
-    std::string name = (std::filesystem::temp_directory_path() / "qorwin_fuzz.XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) finding("cannot make a scratch directory");
-    scratch = name;
-    home = std::filesystem::current_path();
-    std::atexit(remove_scratch);
+    for (const std::filesystem::path& parent :
+         {std::filesystem::path("/dev/shm"), std::filesystem::temp_directory_path()}) {
+        std::string name = (parent / "qorwin_fuzz.XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) continue;
+        scratch = name;
+        home = std::filesystem::current_path();
+        std::atexit(remove_scratch);
+        return;
+    }
+    finding("cannot make a scratch directory");
 }
 
 InScratchDirectory::InScratchDirectory() {

@@ -46,7 +46,7 @@ void end_machine();
 // shows whichever adapter the run uses.
 void fill_screen_pattern();
 
-// A fresh directory, removed at exit, for the files of the runs.
+// A fresh directory, removed at exit, for the files of the runs: in /dev/shm where the system has one.
 void make_scratch_directory();
 // A run works in the scratch directory and goes back when it ends, so that the paths given to libFuzzer
 // (corpus, inputs) keep their meaning between runs.
