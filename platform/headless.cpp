@@ -2,7 +2,6 @@
 // its front end, which shows nothing and brings no input but what the test queued.
 #include <unistd.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -98,9 +97,8 @@ bool cursor_hidden() {
 }
 
 unsigned calls(uint8_t interrupt, uint8_t function) {
-    const auto known = std::find(INTERRUPTS.begin(), INTERRUPTS.end(), interrupt);
-    if (known == INTERRUPTS.end()) return 0;
-    return machine().calls[static_cast<size_t>(known - INTERRUPTS.begin())][function];
+    const size_t known = interrupt_index(interrupt);
+    return known < INTERRUPTS.size() ? machine().calls[known][function] : 0;
 }
 
 unsigned interrupts_disabled() {

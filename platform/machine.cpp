@@ -103,8 +103,18 @@ Memory::~Memory() {
     munmap(bytes_, BYTES);
 }
 
+namespace {
+
+// Out of line: machine() is called by every memory access and port read, and the power-on's temporaries,
+// inlined there, gave each of those calls a guarded stack frame under AddressSanitizer.
+[[gnu::noinline]] void power_on_default() {
+    power_on(Config{});
+}
+
+}  // namespace
+
 Machine& machine() {
-    if (!current) power_on(Config{});
+    if (!current) power_on_default();
     return *current;
 }
 
@@ -164,8 +174,7 @@ void note_work() {
 void int86(uint8_t vector, Regs& regs) {
     const uint8_t function = vector == 0x33 ? lo(regs.ax) : hi(regs.ax);
     Machine& m = machine();
-    const auto known = std::find(INTERRUPTS.begin(), INTERRUPTS.end(), vector);
-    if (known != INTERRUPTS.end()) ++m.calls[static_cast<size_t>(known - INTERRUPTS.begin())][function];
+    if (const size_t known = interrupt_index(vector); known < INTERRUPTS.size()) ++m.calls[known][function];
     // Every driver call but a status read changes the driver's state; the BIOS's calls are work where they
     // change memory or the cursor type.
     if (vector == 0x33 && !is_status_read(function)) m.worked = true;
@@ -177,7 +186,7 @@ void int86(uint8_t vector, Regs& regs) {
             dos(regs);
             break;
         case 0x33:
-            if (machine().mouse.loaded) mouse_driver(regs);
+            if (m.mouse.loaded) mouse_driver(regs);
             break;
         default:
             break;

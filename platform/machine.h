@@ -111,6 +111,13 @@ std::unique_ptr<FrontEnd> headless_front_end();
 
 // The interrupt vectors the machine answers, and a count of calls for each function of each.
 constexpr std::array<uint8_t, 3> INTERRUPTS = {0x10, 0x21, 0x33};
+// The place of vector in INTERRUPTS, or INTERRUPTS.size() for a vector the machine does not answer.
+constexpr size_t interrupt_index(uint8_t vector) {
+    size_t i = 0;
+    while (i < INTERRUPTS.size() && INTERRUPTS[i] != vector)
+        ++i;
+    return i;
+}
 
 struct Machine {
     Config config;
