@@ -99,8 +99,15 @@ Memory::Memory() {
     bytes_ = static_cast<uint8_t*>(mapped);
 }
 
-Memory::~Memory() {
-    munmap(bytes_, BYTES);
+void Memory::clear_except(uint32_t keep, size_t count) {
+    madvise(bytes_, keep, MADV_DONTNEED);
+    madvise(bytes_ + keep + count, BYTES - keep - count, MADV_DONTNEED);
+}
+
+// Made once and never given back, so that no machine, front end or exit handler outlives it.
+Memory& machine_memory() {
+    static Memory& memory = *new Memory;
+    return memory;
 }
 
 namespace {
@@ -118,8 +125,8 @@ Machine& machine() {
     return *current;
 }
 
-// A machine powered on again is rebuilt where it stands, its memory mapped afresh: only the pages written
-// are ever touched (tests and fuzz runs power on thousands of machines).
+// A machine powered on again is rebuilt where it stands, on the same memory cleared: tests and fuzz runs
+// power on thousands of machines.
 Machine& power_on(const Config& config) {
     if (current) {
         std::destroy_at(current.get());
@@ -130,9 +137,11 @@ Machine& power_on(const Config& config) {
     Machine& m = *current;
     m.config = config;
     m.shown_start = linear(config.video_mode == 7 ? MONO_SEG : COLOUR_SEG, 0);
-    // Both adapters' video memory blank: one cell, then copies of what is filled, doubling each time.
-    uint8_t* video = &m.memory[VIDEO_START];
+    // Memory all zero but both adapters' video memory, which is blanked: one cell, then copies of what is
+    // filled, doubling each time.
     constexpr size_t video_bytes = 2 * 2 * size_t{VIDEO_WORDS};
+    m.memory.clear_except(VIDEO_START, video_bytes);
+    uint8_t* video = &m.memory[VIDEO_START];
     video[0] = lo(BLANK_CELL);
     video[1] = hi(BLANK_CELL);
     for (size_t filled = 2; filled < video_bytes; filled *= 2)

@@ -71,20 +71,26 @@ struct InputEvent {
 };
 
 // Real-mode memory, all zero at power-on: an anonymous mapping, whose pages read as zeros until first
-// written, so that powering on costs no pass over the whole megabyte.
+// written, so that powering on costs no pass over the whole megabyte. One for the process, kept from one
+// machine to the next: mapping it afresh for each cost a page fault for every page written again.
 class Memory {
   public:
     Memory();
-    ~Memory();
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
     uint8_t& operator[](uint32_t address) { return bytes_[address]; }
     const uint8_t& operator[](uint32_t address) const { return bytes_[address]; }
+    // All zero again but for count bytes from keep on (whole pages), left for the caller to rewrite: the
+    // other pages go back to the kernel and read as zeros; the kept ones cost no page fault when rewritten.
+    void clear_except(uint32_t keep, size_t count);
 
   private:
     static constexpr size_t BYTES = MEMORY_SIZE + 1;
     uint8_t* bytes_;
 };
+
+// The process's one machine memory.
+Memory& machine_memory();
 
 // What shows the machine and brings it input: the terminal, or the headless front end, whose input is
 // what the test queued. The core calls it; it never calls the library.
@@ -123,7 +129,7 @@ struct Machine {
     Config config;
     // Video memory is stored with relaxed atomic stores: the terminal's painter thread may read it while
     // the program writes. Everything else here belongs to the program's thread alone.
-    Memory memory;
+    Memory& memory = machine_memory();
     uint32_t shown_start = 0;  // linear address of the page the video mode displays
     // Rows of that page stored to since the front end last looked (bit n: row n).
     uint32_t damaged_rows = EVERY_ROW;
