@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::reset_library_state();
     pc::start_headless(s.config);
-    fuzz::fill_screen_pattern();
+    fuzz::fill_screen_pattern(s.config.video_mode);
     const probe::Screen before = probe::screen();
     User user;
     pc::on_key_read([&user] { user.key_read(); });

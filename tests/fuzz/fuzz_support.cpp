@@ -53,16 +53,16 @@ void end_machine() {
     pc::start_headless();
 }
 
-// One block store per adapter: a store per cell cost a short run more than its own work.
-void fill_screen_pattern() {
+// One block store: a store per cell cost a short run more than its own work.
+void fill_screen_pattern(uint8_t video_mode) {
     static const std::array<uint16_t, 25 * 80> background = [] {
         std::array<uint16_t, 25 * 80> cells;
         for (int i = 0; i < 25 * 80; ++i)
             cells[static_cast<size_t>(i)] = probe::background_cell(i);
         return cells;
     }();
-    for (const uint16_t segment : {uint16_t{0xB000}, uint16_t{0xB800}})
-        pc::write_words(segment, 0, background.data(), static_cast<uint16_t>(background.size()));
+    const uint16_t segment = video_mode == pc::MONOCHROME_MODE ? 0xB000 : 0xB800;
+    pc::write_words(segment, 0, background.data(), static_cast<uint16_t>(background.size()));
 }
 
 namespace {

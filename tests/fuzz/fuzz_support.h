@@ -42,9 +42,9 @@ void reset_library_state();
 // more blocks than they free.
 void end_machine();
 
-// Fills the video memory of both adapters with the probe's background, so that a cell put back wrongly
-// shows whichever adapter the run uses.
-void fill_screen_pattern();
+// Fills the video memory the video mode displays with the probe's background, so that a cell put back
+// wrongly shows. The other adapter's memory stays blank: a rectangle saved from it instead shows too.
+void fill_screen_pattern(uint8_t video_mode);
 
 // A fresh directory, removed at exit, for the files of the runs: in /dev/shm where the system has one.
 void make_scratch_directory();

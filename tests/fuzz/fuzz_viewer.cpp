@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scr_direct_mode();
     if (s.bios_output) scr_bios_mode();
     if (s.snow_off) scr_snow_off();
-    fuzz::fill_screen_pattern();
+    fuzz::fill_screen_pattern(s.config.video_mode);
     Keys keys;
     queue_keys(in, keys);
     pc::on_key_read([&keys] {

@@ -118,7 +118,7 @@ class Session {
         if (bits & 4) scr_direct_mode();
         if (bits & 8) scr_snow_off();
         if (bits & 16) mouse_init();
-        fuzz::fill_screen_pattern();
+        fuzz::fill_screen_pattern(config.video_mode);
         background_ = probe::screen();
         screen_ = background_;
     }
