@@ -90,11 +90,16 @@ std::string rendered(const char* terminal_string) {
     return bytes;
 }
 
+// Four cells at a time, mixed by a multiplication each.
 uint64_t row_hash(const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& cells, int row) {
-    uint64_t hash = 14695981039346656037ull;
-    const size_t first = static_cast<size_t>(row) * SCREEN_COLS;
-    for (size_t at = first; at < first + SCREEN_COLS; ++at)
-        hash = (hash ^ cells[at]) * 1099511628211ull;
+    const uint16_t* first = cells.data() + static_cast<ptrdiff_t>(row) * SCREEN_COLS;
+    uint64_t hash = 0;
+    for (int col = 0; col < SCREEN_COLS; col += 4) {
+        uint64_t four;
+        std::memcpy(&four, first + col, sizeof four);
+        hash = (hash ^ four) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
     return hash;
 }
 
@@ -306,11 +311,23 @@ void Display::scroll_moved_rows() {
     if ((scroll_region_ == nullptr && delete_line_.empty()) ||
         std::popcount(changed_rows_) < MIN_SCROLLED_ROWS)
         return;
-    std::array<uint64_t, SCREEN_ROWS> shown_hash, next_hash;
+    std::array<uint64_t, SCREEN_ROWS> shown_hash = {}, next_hash = {};
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         shown_hash[static_cast<size_t>(row)] = row_hash(cells_, row);
-        next_hash[static_cast<size_t>(row)] = row_hash(next_, row);
+        if (changed_rows_ >> row & 1) next_hash[static_cast<size_t>(row)] = row_hash(next_, row);
     }
+    // Most changes (a window drawn or moved sideways) show no row the terminal shows elsewhere.
+    const auto shown_elsewhere = [&](int row) {
+        for (int source = 0; source < SCREEN_ROWS; ++source)
+            if (source != row &&
+                shown_hash[static_cast<size_t>(source)] == next_hash[static_cast<size_t>(row)])
+                return true;
+        return false;
+    };
+    uint32_t candidates = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if ((changed_rows_ >> row & 1) && shown_elsewhere(row)) candidates |= 1u << row;
+    if (std::popcount(candidates) < MIN_SCROLLED_ROWS) return;
     // The best run: rows first .. first + length - 1 are to show the rows shift rows below them now.
     int best_length = 0, best_first = 0, best_shift = 0;
     for (int shift = 1 - SCREEN_ROWS; shift < SCREEN_ROWS; ++shift) {
@@ -319,7 +336,7 @@ void Display::scroll_moved_rows() {
         for (int row = std::max(0, -shift); row < std::min(SCREEN_ROWS, SCREEN_ROWS - shift); ++row) {
             const int source = row + shift;
             const bool moved =
-                (changed_rows_ >> row & 1) != 0 &&
+                (candidates >> row & 1) != 0 &&
                 next_hash[static_cast<size_t>(row)] == shown_hash[static_cast<size_t>(source)] &&
                 same_rows(next_, row, cells_, source);
             length = moved ? length + 1 : 0;
