@@ -24,8 +24,8 @@ constexpr std::array<short, 8> TERMINAL_COLOUR = {COLOR_BLACK, COLOR_BLUE,    CO
                                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 constexpr int BACKGROUNDS = 8;
 constexpr uint8_t BLINK = 0x80, BRIGHT = 0x08;
-// The cursor addressing of ANSI terminals (xterm, tmux, screen, the linux console), formatted here.
-constexpr char ANSI_CURSOR_ADDRESS[] = "\x1b[%i%p1%d;%p2%dH";
+// How ANSI terminals (xterm, tmux, screen, the linux console) take two numbers, in cup and csr.
+constexpr char ANSI_TWO_PARAMETERS[] = "\x1b[%i%p1%d;%p2%d";
 // Fewer moved rows cost more to scroll than to draw again.
 constexpr int MIN_SCROLLED_ROWS = 2;
 // What moving the cursor takes, where the terminal's own string says nothing shorter.
@@ -158,7 +158,8 @@ void Display::init_strings() {
     reverse_index_ = rendered(terminal_string("ri"));
     cursor_address_ = terminal_string("cup");
     ansi_cursor_address_ =
-        cursor_address_ != nullptr && std::strcmp(cursor_address_, ANSI_CURSOR_ADDRESS) == 0;
+        cursor_address_ != nullptr &&
+        std::strcmp(cursor_address_, (std::string(ANSI_TWO_PARAMETERS) + "H").c_str()) == 0;
     char* region = terminal_string("csr");
     scroll_region_ = region != nullptr && !index_.empty() && !reverse_index_.empty() ? region : nullptr;
     delete_line_ = rendered(terminal_string("dl1"));
@@ -534,21 +535,25 @@ void Display::put(const std::string& bytes) {
     out_ += bytes;
 }
 
+// The ANSI form of two parameters, "\E[%i%p1%d;%p2%d" and a final byte (cup, csr), is formatted here;
+// tparm formats every other.
 void Display::put_parameters(const char* terminal_string, int first, int second) {
-    out_ += rendered(tparm(terminal_string, first, second));
+    constexpr size_t ANSI_PREFIX = sizeof ANSI_TWO_PARAMETERS - 1;
+    if (std::strncmp(terminal_string, ANSI_TWO_PARAMETERS, ANSI_PREFIX) != 0 ||
+        terminal_string[ANSI_PREFIX] == '\0' || terminal_string[ANSI_PREFIX + 1] != '\0') {
+        out_ += rendered(tparm(terminal_string, first, second));
+        return;
+    }
+    out_ += "\x1b[";
+    put_number(first + 1);
+    out_ += ';';
+    put_number(second + 1);
+    out_ += terminal_string[ANSI_PREFIX];
 }
 
 void Display::move_to(int row, int col) {
     if (cursor_row_ == row && cursor_col_ == col) return;
-    if (ansi_cursor_address_) {
-        out_ += "\x1b[";
-        put_number(row + 1);
-        out_ += ';';
-        put_number(col + 1);
-        out_ += 'H';
-    } else {
-        put_parameters(cursor_address_, row, col);
-    }
+    put_parameters(cursor_address_, row, col);
     cursor_row_ = row;
     cursor_col_ = col;
 }

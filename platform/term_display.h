@@ -116,7 +116,7 @@ class Display {
     std::string delete_line_, insert_line_;   // the other way to scroll: empty if either is missing
     const char* cursor_address_ = nullptr;    // cup
     const char* scroll_region_ = nullptr;     // csr, with index and reverse index: null if any is missing
-    bool ansi_cursor_address_ = false;        // cup is "\E[%i%p1%d;%p2%dH": formatted here, no tparm
+    bool ansi_cursor_address_ = false;        // cup is "\E[%i%p1%d;%p2%dH"
     bool erases_in_colour_ = false;           // erased cells take the background colour set (bce)
     bool last_cell_scrolls_ = false;  // writing the screen's last cell scrolls the terminal (am, no xenl)
 
