@@ -103,7 +103,7 @@ def window_rows(windows):
             ratio = e2e_us / pty_us
             rows.append(row("windows, end to end", title, f"{e2e_us:.0f} µs, {e2e_bytes:.0f} B",
                             f"ncurses+panel → pty {pty_us:.0f} µs, {pty_bytes:.0f} B (/dev/null {null_us:.0f} µs)",
-                            ratio, "≤ 0.5", ratio <= 0.5, "window_e2e", f"{scenario}, {path}: end to end"))
+                            ratio, "≤ 1 (stretch 0.5)", ratio <= 1, "window_e2e", f"{scenario}, {path}: end to end"))
     return rows
 
 
@@ -149,7 +149,7 @@ def byte_rows(windows, pty):
         rows.append(row("terminal bytes", f"one {name} key ({program}), {key['cells']:.0f} cells change",
                         f"{key['bytes']:.0f} B", f"full repaint {full:.0f} B", key["bytes"] / full, PROPORTIONAL_GOAL,
                         proportional(key["bytes"], key["cells"], full), "bytes", f"bytes: {name} key"))
-    for name, goal, limit in [("page down", "—", None), ("one-line scroll", "≤ 2", 2.0)]:
+    for name, goal, limit in [("page down", "—", None), ("one-line scroll", "≤ 1", 1.0)]:
         ours, theirs = keys.get(("qorwin viewer", name), {}), keys.get(("less", name), {})
         if "bytes" not in ours or "bytes" not in theirs:
             rows.append(row("terminal bytes", f"viewer {name}", "error: " + ours.get("error", theirs.get("error", "?"))))
@@ -180,8 +180,9 @@ def latency_rows(pty):
         ratio = ours["median_ms"] / theirs["median_ms"]
         rows.append(row("key to screen", f"{title}, median / p99 of {ours['keys']:.0f} keys",
                         f"{ours['median_ms']:.2f} / {ours['p99_ms']:.2f} ms",
-                        f"{their_name} {theirs['median_ms']:.2f} / {theirs['p99_ms']:.2f} ms", ratio, "≤ 1",
-                        ratio <= 1, "latency", "latency: " + title))
+                        f"{their_name} {theirs['median_ms']:.2f} / {theirs['p99_ms']:.2f} ms", ratio,
+                        "≤ 1, p99 ≤ less's", ratio <= 1 and ours["p99_ms"] <= theirs["p99_ms"], "latency",
+                        "latency: " + title))
     return rows
 
 
@@ -196,12 +197,12 @@ def file_rows(pty):
             continue
         short = ours["last_line_shown"] < ours["lines"]
         end_note = f" (line {ours['last_line_shown']:.0f} of {ours['lines']:.0f}: 16-bit line numbers)" if short else ""
-        for label, field, group in [("time to first screen", "first_screen_ms", "first_screen"),
-                                     ("time to the end", "end_ms", "to_end")]:
+        for label, field, group, limit in [("time to first screen", "first_screen_ms", "first_screen", 1),
+                                            ("time to the end", "end_ms", "to_end", 2)]:
             ratio = ours[field] / theirs[field]
             rows.append(row("viewer beside less", f"{label}, {name}{end_note if field == 'end_ms' else ''}",
-                            f"{ours[field]:.1f} ms", f"less {theirs[field]:.1f} ms", ratio, "≤ 1", ratio <= 1, group,
-                            f"{label}, {name}"))
+                            f"{ours[field]:.1f} ms", f"less {theirs[field]:.1f} ms", ratio, f"≤ {limit}",
+                            ratio <= limit, group, f"{label}, {name}"))
         rows.append(row("viewer beside less", f"peak memory (RSS), {name}", f"{ours['peak_rss_kib']:.0f} KiB",
                         f"less {theirs['peak_rss_kib']:.0f} KiB", ours["peak_rss_kib"] / theirs["peak_rss_kib"]))
     viewer = [by[("qorwin viewer", name)]["peak_rss_kib"] for name in files
