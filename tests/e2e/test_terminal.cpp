@@ -428,6 +428,14 @@ TEST(Refresh, AMovingBoxShownAtEveryStepRunsAThousandStepsASecond) {
 // A program that polls for keys and the mouse with nothing else to do leaves the processor nearly idle.
 // (Under 0.5% of a core on a quiet machine; the limit leaves room for a loaded one, far below the whole
 // core that polling without rest would take.)
+// A program that spins takes a whole core; one that waits, a small share, which the sanitizers' checks on
+// every wake-up make several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double IDLE_SHARE_LIMIT = 0.06;
+#else
+constexpr double IDLE_SHARE_LIMIT = 0.02;
+#endif
+
 TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
     Terminal term(probe({"poll"}));
     expect_started(term);
@@ -438,7 +446,7 @@ TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
     term.quiet_for(3s, 4s);
     const double share = (term.cpu_time() - before) / (std::chrono::steady_clock::now() - start);
     RecordProperty("idle_percent", std::to_string(100 * share));
-    EXPECT_LT(share, 0.02);
+    EXPECT_LT(share, IDLE_SHARE_LIMIT);
     term.type("q");
     EXPECT_EQ(term.wait_exit(), 0);
 }
