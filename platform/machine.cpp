@@ -5,15 +5,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace pc {
 namespace {
-
-std::unique_ptr<Machine> current;
 
 constexpr uint16_t BLANK_CELL = 0x0720;
 constexpr uint16_t VIDEO_WORDS = 0x4000;  // each adapter's 32 KiB window
@@ -64,26 +61,6 @@ void dos(Regs& regs) {
     regs.es = peekw(0, static_cast<uint16_t>(entry + 2));
 }
 
-// Stores one byte. A change is work of the program's, and a change of the displayed page marks its row
-// damaged: a store of what is there already shows nothing new.
-void store_byte(Machine& m, uint32_t address, uint8_t value) {
-    uint8_t& stored = m.memory[address];
-    if (stored == value) return;
-    std::atomic_ref<uint8_t>(stored).store(value, std::memory_order_relaxed);
-    m.worked = true;
-    const uint32_t shown_at = address - m.shown_start;
-    if (shown_at < PAGE_BYTES) m.damaged_rows |= 1u << shown_at / ROW_BYTES;
-}
-
-void store_word(Machine& m, uint16_t seg, uint16_t off, uint16_t value) {
-    store_byte(m, linear(seg, off), lo(value));
-    store_byte(m, linear(seg, static_cast<uint16_t>(off + 1)), hi(value));
-}
-
-uint8_t byte_at(uint16_t seg, uint16_t off) {
-    return machine().memory[linear(seg, off)];
-}
-
 Crtc* crtc_of(uint16_t port) {
     Machine& m = machine();
     if (port == MONO_INDEX || port == MONO_DATA) return &m.mono_crtc;
@@ -110,31 +87,22 @@ Memory& machine_memory() {
     return memory;
 }
 
-namespace {
+std::unique_ptr<Machine> powered_machine;
 
-// Out of line: machine() is called by every memory access and port read, and the power-on's temporaries,
-// inlined there, gave each of those calls a guarded stack frame under AddressSanitizer.
-[[gnu::noinline]] void power_on_default() {
+void power_on_default() {
     power_on(Config{});
-}
-
-}  // namespace
-
-Machine& machine() {
-    if (!current) power_on_default();
-    return *current;
 }
 
 // A machine powered on again is rebuilt where it stands, on the same memory cleared: tests and fuzz runs
 // power on thousands of machines.
 Machine& power_on(const Config& config) {
-    if (current) {
-        std::destroy_at(current.get());
-        std::construct_at(current.get());
+    if (powered_machine) {
+        std::destroy_at(powered_machine.get());
+        std::construct_at(powered_machine.get());
     } else {
-        current = std::make_unique<Machine>();
+        powered_machine = std::make_unique<Machine>();
     }
-    Machine& m = *current;
+    Machine& m = *powered_machine;
     m.config = config;
     m.shown_start = linear(config.video_mode == 7 ? MONO_SEG : COLOUR_SEG, 0);
     // Memory all zero but both adapters' video memory, which is blanked: one cell, then copies of what is
@@ -161,19 +129,6 @@ Machine& power_on(const Config& config) {
     return m;
 }
 
-uint16_t displayed_seg() {
-    return machine().config.video_mode == MONOCHROME_MODE ? MONO_SEG : COLOUR_SEG;
-}
-
-Crtc& displayed_crtc() {
-    Machine& m = machine();
-    return m.config.video_mode == MONOCHROME_MODE ? m.mono_crtc : m.colour_crtc;
-}
-
-uint8_t mode_columns() {
-    return machine().config.video_mode <= 1 ? 40 : 80;
-}
-
 void note_work() {
     machine().worked = true;
 }
@@ -189,7 +144,7 @@ void int86(uint8_t vector, Regs& regs) {
     if (vector == 0x33 && !is_status_read(function)) m.worked = true;
     switch (vector) {
         case 0x10:
-            video_bios(regs);
+            video_bios(m, regs);
             break;
         case 0x21:
             dos(regs);
@@ -245,11 +200,11 @@ void outw(uint16_t port, uint16_t value) {
 // ---- Memory ---------------------------------------------------------------------------------------------
 
 uint8_t peekb(uint16_t seg, uint16_t off) {
-    return byte_at(seg, off);
+    return byte_at(machine(), seg, off);
 }
 
 uint16_t peekw(uint16_t seg, uint16_t off) {
-    return make_word(byte_at(seg, static_cast<uint16_t>(off + 1)), byte_at(seg, off));
+    return word_at(machine(), seg, off);
 }
 
 void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
@@ -261,14 +216,13 @@ void pokew(uint16_t seg, uint16_t off, uint16_t value) {
 }
 
 void fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
-    Machine& m = machine();
-    for (uint16_t i = 0; i < count; ++i)
-        store_word(m, seg, static_cast<uint16_t>(off + 2 * i), value);
+    fill_cells(machine(), seg, off, value, count);
 }
 
 void read_words(uint16_t seg, uint16_t off, uint16_t* dest, uint16_t count) {
+    const Machine& m = machine();
     for (uint16_t i = 0; i < count; ++i)
-        dest[i] = peekw(seg, static_cast<uint16_t>(off + 2 * i));
+        dest[i] = word_at(m, seg, static_cast<uint16_t>(off + 2 * i));
 }
 
 void write_words(uint16_t seg, uint16_t off, const uint16_t* src, uint16_t count) {

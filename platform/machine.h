@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -148,8 +149,20 @@ struct Machine {
     std::unique_ptr<FrontEnd> front_end = headless_front_end();
 };
 
-// The machine in use; powered on with the default configuration if nothing started one.
-Machine& machine();
+// The machine powered on last; null before the first.
+extern std::unique_ptr<Machine> powered_machine;
+// Powers on the machine of the default configuration. Out of line: machine() is inlined into every memory
+// access and port read, and the power-on's temporaries there gave each of them a guarded stack frame under
+// AddressSanitizer.
+[[gnu::noinline]] void power_on_default();
+
+// The machine in use; powered on with the default configuration if nothing started one. Inline: every BIOS
+// call, store and port access of the program asks for it.
+inline Machine& machine() {
+    if (!powered_machine) [[unlikely]]
+        power_on_default();
+    return *powered_machine;
+}
 // Replaces the machine by a fresh one in the power-on state of this configuration, with the headless front
 // end and no key-read hook.
 Machine& power_on(const Config& config);
@@ -158,13 +171,71 @@ Machine& power_on(const Config& config);
 constexpr uint32_t linear(uint16_t seg, uint16_t off) {
     return static_cast<uint32_t>(seg) * 16 + off;
 }
+
+// A change of the displayed page at address marks its row damaged.
+inline void mark_damaged(Machine& m, uint32_t address) {
+    const uint32_t shown_at = address - m.shown_start;
+    if (shown_at < PAGE_BYTES) m.damaged_rows |= 1u << shown_at / ROW_BYTES;
+}
+
+// Stores one byte. A change is work of the program's and damages its row: a store of what is there already
+// shows nothing new.
+inline void store_byte(Machine& m, uint32_t address, uint8_t value) {
+    uint8_t& stored = m.memory[address];
+    if (stored == value) return;
+    std::atomic_ref<uint8_t>(stored).store(value, std::memory_order_relaxed);
+    m.worked = true;
+    mark_damaged(m, address);
+}
+
+// Stores a 16-bit word at seg:off, low byte first; its high byte wraps to the segment's start from FFFFh.
+// At an even offset (every cell of video memory) the two bytes are neighbours in one row, so that one
+// comparison and one damage mark serve both; the stores stay byte by byte, as the painter reads them.
+inline void store_word(Machine& m, uint16_t seg, uint16_t off, uint16_t value) {
+    if (off % 2 != 0) [[unlikely]] {
+        store_byte(m, linear(seg, off), lo(value));
+        store_byte(m, linear(seg, static_cast<uint16_t>(off + 1)), hi(value));
+        return;
+    }
+    const uint32_t address = linear(seg, off);
+    uint8_t* stored = &m.memory[address];
+    if (stored[0] == lo(value) && stored[1] == hi(value)) return;
+    std::atomic_ref<uint8_t>(stored[0]).store(lo(value), std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(stored[1]).store(hi(value), std::memory_order_relaxed);
+    m.worked = true;
+    mark_damaged(m, address);
+}
+// count words of value from seg:off on (rep stosw).
+inline void fill_cells(Machine& m, uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        store_word(m, seg, static_cast<uint16_t>(off + 2 * i), value);
+}
+inline uint8_t byte_at(const Machine& m, uint16_t seg, uint16_t off) {
+    return m.memory[linear(seg, off)];
+}
+inline uint16_t word_at(const Machine& m, uint16_t seg, uint16_t off) {
+    return make_word(byte_at(m, seg, static_cast<uint16_t>(off + 1)), byte_at(m, seg, off));
+}
+
 // The segment of the video memory the current video mode displays.
-uint16_t displayed_seg();
-Crtc& displayed_crtc();
+inline uint16_t displayed_seg(const Machine& m) {
+    return m.config.video_mode == MONOCHROME_MODE ? MONO_SEG : COLOUR_SEG;
+}
+inline uint16_t displayed_seg() {
+    return displayed_seg(machine());
+}
+inline Crtc& displayed_crtc(Machine& m) {
+    return m.config.video_mode == MONOCHROME_MODE ? m.mono_crtc : m.colour_crtc;
+}
+inline Crtc& displayed_crtc() {
+    return displayed_crtc(machine());
+}
 // Applies a mouse event to the driver: position (kept inside the limits), buttons, press and release counts.
 void apply_mouse_event(const InputEvent& event);
 // Text columns of the current video mode: 40 in modes 0 and 1, else 80.
-uint8_t mode_columns();
+inline uint8_t mode_columns() {
+    return machine().config.video_mode <= 1 ? 40 : 80;
+}
 // The program did some work through the machine (a stream call, say): a front end does not make it wait.
 void note_work();
 
@@ -175,8 +246,8 @@ constexpr bool is_status_read(uint8_t function) {
 }
 
 // The interrupt handlers behind int86.
-void video_bios(Regs& regs);    // INT 10h
-void mouse_driver(Regs& regs);  // INT 33h
+void video_bios(Machine& m, Regs& regs);  // INT 10h
+void mouse_driver(Regs& regs);            // INT 33h
 
 // A key test or a driver call: the front end queues what the user did; then a mouse event standing first
 // in the queue goes to the driver. Returns true if an event was taken from the queue.

@@ -26,8 +26,12 @@ inline bool scr_direct_active() {
 
 // BIOS and video memory (video.cpp)
 
-// INT 10h with these registers (BH 0: display page 0); returns the registers as the BIOS left them.
-pc::Regs scr_video_bios(pc::Regs regs);
+// INT 10h with these registers (BH 0: display page 0); returns the registers as the BIOS left them. Inline:
+// BIOS output makes one or two of these calls for every cell.
+inline pc::Regs scr_video_bios(pc::Regs regs) {
+    pc::int86(0x10, regs);
+    return regs;
+}
 
 // Waits for the start of a horizontal retrace; returns with interrupts disabled.
 void scr_wait_retrace();

@@ -37,11 +37,6 @@ void in_blocks(uint16_t offset, size_t count, Move move) {
 
 }  // namespace
 
-pc::Regs scr_video_bios(pc::Regs regs) {
-    pc::int86(0x10, regs);
-    return regs;
-}
-
 void scr_wait_retrace() {
     while (pc::inb(scr_status_port) & RETRACE_BIT) {
     }
