@@ -135,9 +135,20 @@ void note_work() {
 
 // ---- Interrupts -----------------------------------------------------------------------------------------
 
+// A program that started no machine powers the default one on with its first call. Apart from int86, so
+// that the calls after it save no registers for a call they never make.
+[[gnu::noinline, gnu::cold]] void power_on_for(uint8_t vector, Regs& regs) {
+    power_on_default();
+    int86(vector, regs);
+}
+
 void int86(uint8_t vector, Regs& regs) {
+    if (!powered_machine) [[unlikely]] {
+        power_on_for(vector, regs);
+        return;
+    }
+    Machine& m = *powered_machine;
     const uint8_t function = vector == 0x33 ? lo(regs.ax) : hi(regs.ax);
-    Machine& m = machine();
     if (const size_t known = interrupt_index(vector); known < INTERRUPTS.size()) ++m.calls[known][function];
     // Every driver call but a status read changes the driver's state; the BIOS's calls are work where they
     // change memory or the cursor type.

@@ -37,15 +37,6 @@ ScreenPos scr_get_pos() {
     return {pc::hi(regs.dx), pc::lo(regs.dx)};
 }
 
-void scr_set_pos(int16_t row, int16_t col) {
-    if (scr_direct_active()) {
-        scr_offset = static_cast<int16_t>(row * scr_row_bytes + 2 * col);
-        scr_sync_hw_cursor();
-        return;
-    }
-    scr_video_bios({.ax = 0x0200, .dx = pc::make_word(pc::lo(row), pc::lo(col))});
-}
-
 void scr_sync_hw_cursor() {
     const auto cell = static_cast<uint16_t>(scr_offset >> 1);
     pc::outw(scr_crtc_port, pc::make_word(pc::hi(cell), CRTC_CURSOR_HIGH));

@@ -14,12 +14,6 @@ struct ScreenPos {
     int16_t col;
 };
 
-// Cursor (cursor.cpp)
-ScreenPos scr_get_pos();
-void scr_set_pos(int16_t row, int16_t col);
-void scr_sync_hw_cursor();
-void scr_opt_pos(int16_t row, int16_t col);
-
 inline bool scr_direct_active() {
     return (scr_flags & SCR_DIRECT) != 0;
 }
@@ -31,6 +25,21 @@ inline bool scr_direct_active() {
 inline pc::Regs scr_video_bios(pc::Regs regs) {
     pc::int86(0x10, regs);
     return regs;
+}
+
+// Cursor (cursor.cpp)
+ScreenPos scr_get_pos();
+void scr_sync_hw_cursor();
+void scr_opt_pos(int16_t row, int16_t col);
+
+// Moves the cursor in the active path. Inline: BIOS output moves it to every cell of a rectangle.
+inline void scr_set_pos(int16_t row, int16_t col) {
+    if (scr_direct_active()) {
+        scr_offset = static_cast<int16_t>(row * scr_row_bytes + 2 * col);
+        scr_sync_hw_cursor();
+        return;
+    }
+    scr_video_bios({.ax = 0x0200, .dx = pc::make_word(pc::lo(row), pc::lo(col))});
 }
 
 // Waits for the start of a horizontal retrace; returns with interrupts disabled.
