@@ -32,11 +32,13 @@ void set_cursor_type(Machine& m, Regs& regs) {
     crtc.regs[11] = m.cursor_end;
 }
 
-// 02h: DH row, DL column; recorded and programmed into the displayed adapter's cursor location.
+// 02h: DH row, DL column; recorded (the BIOS data area's word: column, then row) and programmed into the
+// displayed adapter's cursor location.
 void set_cursor_position(Machine& m, Regs& regs) {
     static_assert(BIOS_CURSOR_ROW == BIOS_CURSOR_COL + 1);
-    store_word(m, BIOS_DATA_SEG, BIOS_CURSOR_COL, regs.dx);
-    const uint16_t location = static_cast<uint16_t>(hi(regs.dx) * SCREEN_COLS + lo(regs.dx));
+    const uint16_t position = regs.dx;
+    store_word(m, BIOS_DATA_SEG, BIOS_CURSOR_COL, position);
+    const uint16_t location = static_cast<uint16_t>(hi(position) * SCREEN_COLS + lo(position));
     Crtc& crtc = displayed_crtc(m);
     crtc.regs[14] = hi(location);
     crtc.regs[15] = lo(location);
@@ -78,9 +80,15 @@ void read_cell(Machine& m, Regs& regs) {
     regs.ax = word_at(m, displayed_seg(m), cursor_offset(m));
 }
 
-// 09h: CX copies of AL in attribute BL from the cursor on, into the following rows; the cursor stays.
+// 09h: CX copies of AL in attribute BL from the cursor on, into the following rows; the cursor stays. Most
+// calls write one cell (a rectangle or a string in BIOS output goes cell by cell): that one costs no loop.
 void write_cells(Machine& m, Regs& regs) {
-    fill_cells(m, displayed_seg(m), cursor_offset(m), make_word(lo(regs.bx), lo(regs.ax)), regs.cx);
+    const uint16_t seg = displayed_seg(m);
+    const uint16_t cell = make_word(lo(regs.bx), lo(regs.ax));
+    if (regs.cx == 1)
+        store_word(m, seg, cursor_offset(m), cell);
+    else
+        fill_words(seg, cursor_offset(m), cell, regs.cx);
 }
 
 // 0Ah: CX copies of AL from the cursor on, each cell keeping its attribute.
@@ -109,17 +117,16 @@ void ega_information(Machine& m, Regs& regs) {
 
 void no_service(Machine&, Regs&) {}
 
-using Service = void (*)(Machine& m, Regs& regs);
-
 // A function that takes a display page in BH; only page 0 exists here.
-template <Service service>
+template <VideoService service>
 void on_page_zero(Machine& m, Regs& regs) {
     if (hi(regs.bx) == 0) service(m, regs);
 }
 
-// The services by function number (AH), as the BIOS finds them: one indexed jump a call.
-constexpr std::array<Service, 256> SERVICES = [] {
-    std::array<Service, 256> services;
+}  // namespace
+
+constexpr std::array<VideoService, 256> VIDEO_BIOS = [] {
+    std::array<VideoService, 256> services;
     services.fill(no_service);
     services[0x01] = set_cursor_type;
     services[0x02] = on_page_zero<set_cursor_position>;
@@ -133,11 +140,5 @@ constexpr std::array<Service, 256> SERVICES = [] {
     services[0x12] = ega_information;
     return services;
 }();
-
-}  // namespace
-
-void video_bios(Machine& m, Regs& regs) {
-    SERVICES[hi(regs.ax)](m, regs);
-}
 
 }  // namespace pc

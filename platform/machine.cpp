@@ -155,7 +155,7 @@ void int86(uint8_t vector, Regs& regs) {
     if (vector == 0x33 && !is_status_read(function)) m.worked = true;
     switch (vector) {
         case 0x10:
-            video_bios(m, regs);
+            VIDEO_BIOS[function](m, regs);
             break;
         case 0x21:
             dos(regs);

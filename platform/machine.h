@@ -246,8 +246,10 @@ constexpr bool is_status_read(uint8_t function) {
 }
 
 // The interrupt handlers behind int86.
-void video_bios(Machine& m, Regs& regs);  // INT 10h
-void mouse_driver(Regs& regs);            // INT 33h
+// INT 10h: the video BIOS's services by function number (AH), each one indexed jump away.
+using VideoService = void (*)(Machine& m, Regs& regs);
+extern const std::array<VideoService, 256> VIDEO_BIOS;
+void mouse_driver(Regs& regs);  // INT 33h
 
 // A key test or a driver call: the front end queues what the user did; then a mouse event standing first
 // in the queue goes to the driver. Returns true if an event was taken from the queue.
