@@ -61,12 +61,38 @@ void dos(Regs& regs) {
     regs.es = peekw(0, static_cast<uint16_t>(entry + 2));
 }
 
-Crtc* crtc_of(uint16_t port) {
-    Machine& m = machine();
+Crtc* crtc_of(Machine& m, uint16_t port) {
     if (port == MONO_INDEX || port == MONO_DATA) return &m.mono_crtc;
     if (port == COLOUR_INDEX || port == COLOUR_DATA) return &m.colour_crtc;
     return nullptr;
 }
+
+// A write to port: the CRT controllers' index and data registers take it; no other port answers.
+void write_port(Machine& m, uint16_t port, uint8_t value) {
+    Crtc* crtc = crtc_of(m, port);
+    if (crtc == nullptr) return;
+    if (port == MONO_INDEX || port == COLOUR_INDEX) {
+        crtc->index = value;
+        return;
+    }
+    uint8_t& reg = crtc->regs[crtc->index % crtc->regs.size()];
+    if (reg == value) return;
+    reg = value;
+    m.worked = true;
+}
+
+// A program that started no machine has the default one powered on by its first port, memory or interrupt
+// access, which is then made: PoweringOn<access>::call, with access's own parameters. Cold and apart from
+// the accesses, so that they save no registers for a call they never make.
+template <auto access>
+struct PoweringOn;
+template <class Result, class... Params, Result (*access)(Params...)>
+struct PoweringOn<access> {
+    [[gnu::noinline, gnu::cold]] static Result call(Params... params) {
+        power_on_default();
+        return access(params...);
+    }
+};
 
 }  // namespace
 
@@ -135,18 +161,9 @@ void note_work() {
 
 // ---- Interrupts -----------------------------------------------------------------------------------------
 
-// A program that started no machine powers the default one on with its first call. Apart from int86, so
-// that the calls after it save no registers for a call they never make.
-[[gnu::noinline, gnu::cold]] void power_on_for(uint8_t vector, Regs& regs) {
-    power_on_default();
-    int86(vector, regs);
-}
-
 void int86(uint8_t vector, Regs& regs) {
-    if (!powered_machine) [[unlikely]] {
-        power_on_for(vector, regs);
-        return;
-    }
+    if (!powered_machine) [[unlikely]]
+        return PoweringOn<int86>::call(vector, regs);
     Machine& m = *powered_machine;
     const uint8_t function = vector == 0x33 ? lo(regs.ax) : hi(regs.ax);
     if (const size_t known = interrupt_index(vector); known < INTERRUPTS.size()) ++m.calls[known][function];
@@ -178,34 +195,32 @@ void sti() {}
 // ---- Ports ----------------------------------------------------------------------------------------------
 
 uint8_t inb(uint16_t port) {
-    Machine& m = machine();
+    if (!powered_machine) [[unlikely]]
+        return PoweringOn<inb>::call(port);
+    Machine& m = *powered_machine;
     if (port == MONO_STATUS || port == COLOUR_STATUS) {
         // Retrace comes and goes with every poll, so each wait for either edge ends within two polls.
         ++m.status_polls;
         return static_cast<uint8_t>(m.status_polls & 1);
     }
-    Crtc* crtc = crtc_of(port);
+    Crtc* crtc = crtc_of(m, port);
     if (crtc == nullptr) return 0xFF;  // nothing answers on this port
     if (port == MONO_INDEX || port == COLOUR_INDEX) return crtc->index;
     return crtc->regs[crtc->index % crtc->regs.size()];
 }
 
 void outb(uint16_t port, uint8_t value) {
-    Crtc* crtc = crtc_of(port);
-    if (crtc == nullptr) return;
-    if (port == MONO_INDEX || port == COLOUR_INDEX) {
-        crtc->index = value;
-        return;
-    }
-    uint8_t& reg = crtc->regs[crtc->index % crtc->regs.size()];
-    if (reg == value) return;
-    reg = value;
-    machine().worked = true;
+    if (!powered_machine) [[unlikely]]
+        return PoweringOn<outb>::call(port, value);
+    write_port(*powered_machine, port, value);
 }
 
 void outw(uint16_t port, uint16_t value) {
-    outb(port, lo(value));
-    outb(static_cast<uint16_t>(port + 1), hi(value));
+    if (!powered_machine) [[unlikely]]
+        return PoweringOn<outw>::call(port, value);
+    Machine& m = *powered_machine;
+    write_port(m, port, lo(value));
+    write_port(m, static_cast<uint16_t>(port + 1), hi(value));
 }
 
 // ---- Memory ---------------------------------------------------------------------------------------------
@@ -223,7 +238,9 @@ void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
 }
 
 void pokew(uint16_t seg, uint16_t off, uint16_t value) {
-    store_word(machine(), seg, off, value);
+    if (!powered_machine) [[unlikely]]
+        return PoweringOn<pokew>::call(seg, off, value);
+    store_word(*powered_machine, seg, off, value);
 }
 
 void fill_words(uint16_t seg, uint16_t off, uint16_t value, uint16_t count) {

@@ -2,7 +2,9 @@
 // keeps for it: the rows stores changed, and whether the program did more than poll.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <functional>
 
 #include "hw.h"
 #include "interrupt.h"
@@ -141,6 +143,37 @@ TEST_F(WithFrontEnd, StoresMarkTheRowsTheyChangeAndCallsCountAsWork) {
         step.make();
         EXPECT_EQ(m.damaged_rows, step.rows) << step.what;
         EXPECT_EQ(m.worked, step.work) << step.what;
+    }
+}
+
+// A program that started no machine gets the default one at its first access, and the access is made on
+// it: each in a child process that has no machine at all.
+TEST(DefaultMachine, TheFirstAccessPowersItOnAndIsMade) {
+    struct Access {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> made;
+    };
+    const Access accesses[] = {
+        {"BIOS cursor position", [] { platform_test::interrupt(0x10, 0x0200, 0, 0, 0x0503); },
+         [] { return pc::bios_row() == 5 && pc::bios_col() == 3; }},
+        {"status port read", [] { pc::inb(0x3DA); }, [] { return pc::machine().status_polls == 1; }},
+        {"CRT controller index", [] { pc::outb(0x3D4, 0x0F); }, [] { return pc::inb(0x3D4) == 0x0F; }},
+        {"CRT controller register", [] { pc::outw(0x3D4, 0x070E); },
+         [] { return pc::crtc_cursor() == 0x0700; }},
+        {"cell word", [] { pc::pokew(0xB800, 2, 0x1E41); }, [] { return pc::cell(0, 1) == 0x1E41; }},
+    };
+    for (const Access& access : accesses) {
+        EXPECT_EXIT(
+            {
+                pc::powered_machine.reset();
+                access.make();
+                const bool powered = pc::powered_machine != nullptr;
+                std::exit(powered && pc::machine().config.video_mode == pc::COLOUR_MODE && access.made() ? 0
+                                                                                                         : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << access.what;
     }
 }
 
