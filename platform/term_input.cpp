@@ -48,22 +48,33 @@ std::optional<std::vector<TerminfoKey>> terminfo_keys(const char* entry_name) {
     return keys;
 }
 
-InputReader::InputReader(int fd, int escape_delay_ms)
-    : fd_(fd), escape_delay_ms_(escape_delay_ms), parser_(make_key_table(terminfo_keys())) {}
+InputReader::InputReader(int fd, int escape_delay_ms) : fd_(fd), escape_delay_ms_(escape_delay_ms) {}
 
-void InputReader::read_available(std::deque<InputEvent>& queue, int cell_width) {
+InputParser& InputReader::parser() {
+    if (!parser_) parser_.emplace(make_key_table(terminfo_keys()));
+    return *parser_;
+}
+
+void InputReader::read_available(std::deque<InputEvent>& queue, int cell_width, bool ready) {
     for (;;) {
-        pollfd terminal = {fd_, POLLIN, 0};
-        const int ready = poll(&terminal, 1, parser_.waiting() ? escape_delay_ms_ : 0);
-        if (ready < 0 && errno == EINTR) continue;
+        const bool waiting = parser_ && parser_->waiting();
+        if (!ready) {
+            pollfd terminal = {fd_, POLLIN, 0};
+            const int found = poll(&terminal, 1, waiting ? escape_delay_ms_ : 0);
+            if (found < 0 && errno == EINTR) continue;
+            ready = found > 0;
+        }
         std::array<char, 256> bytes;
-        const ssize_t size = ready > 0 ? read(fd_, bytes.data(), bytes.size()) : 0;
+        const ssize_t size = ready ? read(fd_, bytes.data(), bytes.size()) : 0;
+        ready = false;
         if (size < 0 && errno == EINTR) continue;
         if (size <= 0) {
-            if (parser_.waiting()) parser_.time_out(queue, cell_width);
+            if (waiting) parser_->time_out(queue, cell_width);
             return;
         }
-        parser_.feed({bytes.data(), static_cast<size_t>(size)}, queue, cell_width);
+        parser().feed({bytes.data(), static_cast<size_t>(size)}, queue, cell_width);
+        // A read that did not fill the buffer took all there was.
+        if (static_cast<size_t>(size) < bytes.size() && !parser_->waiting()) return;
     }
 }
 

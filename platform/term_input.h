@@ -28,14 +28,18 @@ std::optional<std::vector<TerminfoKey>> terminfo_keys(const char* entry_name);
 class InputReader {
   public:
     InputReader(int fd, int escape_delay_ms);
-    // Moves everything the terminal has sent so far into queue, as InputParser::feed does. Waits only for
-    // the rest of a sequence already begun, up to the escape delay after each byte.
-    void read_available(std::deque<InputEvent>& queue, int cell_width);
+    // Moves what the terminal has sent so far into queue, as InputParser::feed does: everything up to a
+    // read that leaves the descriptor's buffer empty. Waits only for the rest of a sequence already begun,
+    // up to the escape delay after each byte. ready: poll has just found the descriptor readable.
+    void read_available(std::deque<InputEvent>& queue, int cell_width, bool ready);
 
   private:
+    // Made at the first bytes read, so that starting up does not wait for the key table.
+    InputParser& parser();
+
     int fd_;
     int escape_delay_ms_;
-    InputParser parser_;
+    std::optional<InputParser> parser_;
 };
 
 // The terminfo entry says the terminal reports the mouse.

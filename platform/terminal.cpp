@@ -51,6 +51,9 @@ constexpr int LONGEST_IDLE_WAIT_MS = 50;
 constexpr auto INPUT_CHECK_INTERVAL = std::chrono::milliseconds(1);
 // How often the painter looks while the program polls: for output drawn after its last test.
 constexpr auto POLLING_LOOK_INTERVAL = std::chrono::milliseconds(200);
+// The painter looks every refresh interval while the program reads keys, so that leaving a key read costs
+// the program no system call to wake it; after this long without a key it rests until woken.
+constexpr auto PAINTER_RESTS_AFTER = std::chrono::seconds(1);
 
 // What the program's thread is doing: computing (perhaps testing for keys between pieces of work),
 // polling with nothing else to do, or waiting in a key read.
@@ -78,23 +81,26 @@ class TerminalFrontEnd final : public FrontEnd {
 
     ~TerminalFrontEnd() override { stop_painter(); }
 
+    // A key read blocks in poll straight away, which answers at once for input already waiting: one system
+    // call and a read per key. The screen was brought up to date before the wait; only a signal's work (a
+    // resize, a resume) calls for drawing again after it.
     void pump(bool wait) override {
         test_started_ = Clock::now();
         {
             const std::lock_guard lock(terminal_lock_);
             refresh();
-            if (wait || test_started_ - last_input_check_ >= INPUT_CHECK_INTERVAL) {
-                read_input();
+            if (!wait && test_started_ - last_input_check_ >= INPUT_CHECK_INTERVAL) {
+                read_input(false);
                 last_input_check_ = test_started_;
             }
         }
         if (!wait || !machine().input.empty()) return;
         program_now(Mode::reading);
         while (machine().input.empty()) {
-            wait_for_input(-1);
+            const Woken woken = wait_for_input(-1);
             const std::lock_guard lock(terminal_lock_);
-            refresh();
-            read_input();
+            if (woken.signal) refresh();
+            if (woken.input) read_input(true);
         }
         program_now(Mode::computing);
     }
@@ -115,11 +121,11 @@ class TerminalFrontEnd final : public FrontEnd {
         } else if (++quiet_tests_ > QUIET_TESTS_BEFORE_WAITING) {
             program_now(Mode::polling);
             just_waited_ = true;
-            if (wait_for_input(idle_wait_ms_)) {
+            if (const Woken woken = wait_for_input(idle_wait_ms_); woken.input || woken.signal) {
                 idle_wait_ms_ = IDLE_WAIT_MS;
                 const std::lock_guard lock(terminal_lock_);
                 refresh();
-                read_input();
+                if (woken.input) read_input(true);
             } else {
                 idle_wait_ms_ = std::min(2 * idle_wait_ms_, LONGEST_IDLE_WAIT_MS);
             }
@@ -177,60 +183,81 @@ class TerminalFrontEnd final : public FrontEnd {
 
     // While the terminal is too small for the PC's screen the user sees only the note of the size needed:
     // what is typed or clicked meanwhile is read and dropped, so that the program does not go on unseen.
-    // (Ctrl-C, Ctrl-Z and the like are signals from the terminal driver, not input.)
-    void read_input() {
+    // (Ctrl-C, Ctrl-Z and the like are signals from the terminal driver, not input.) ready: poll has just
+    // found input.
+    void read_input(bool ready) {
         const int cell_width = mode_columns() == 40 ? 16 : 8;
         if (term::Display::too_small()) {
             std::deque<InputEvent> unseen;
-            input_.read_available(unseen, cell_width);
+            input_.read_available(unseen, cell_width, ready);
             return;
         }
         Machine& m = machine();
         const size_t queued = m.input.size();
-        input_.read_available(m.input, cell_width);
+        input_.read_available(m.input, cell_width, ready);
         if (m.input.size() == queued) return;
         quiet_tests_ = 0;
         program_now(Mode::computing);
     }
 
-    // The program's thread: what it does now, for the painter to know how often to look.
+    // The program's thread: what it does now, for the painter to know how often to look. Leaving a key read
+    // stores the mode and counts the return to work; only a painter at rest is woken, which takes a system
+    // call. (The mode's store and the painter's going to rest, both sequentially consistent, cannot both miss
+    // the other: either the program sees the painter at rest, or the painter sees the program computing.)
     void program_now(Mode mode) {
-        if (program_mode_ == mode) return;
-        bool wake_painter = false;
-        {
-            const std::lock_guard lock(painter_mutex_);
-            program_mode_ = mode;
-            wake_painter = painter_resting_ && mode == Mode::computing;
-        }
-        if (wake_painter) painter_wake_.notify_one();
+        if (program_mode_.load(std::memory_order_relaxed) == mode) return;
+        program_mode_.store(mode);
+        if (mode != Mode::computing) return;
+        computing_starts_.store(computing_starts_.load(std::memory_order_relaxed) + 1,
+                                std::memory_order_relaxed);
+        if (!painter_resting_.load()) return;
+        { const std::lock_guard lock(painter_mutex_); }
+        painter_wake_.notify_one();
     }
 
+    // What ended a wait for input: neither when the time was up.
+    struct Woken {
+        bool input = false;   // the terminal has input
+        bool signal = false;  // a signal handler has work for us
+    };
+
     // Blocks in poll until the terminal has input, a signal handler has work for us or the time is up (-1:
-    // no limit). True if there is input or work.
-    static bool wait_for_input(int timeout_ms) {
+    // no limit).
+    static Woken wait_for_input(int timeout_ms) {
         std::array<pollfd, 2> sources = {{{STDIN_FILENO, POLLIN, 0}, {term::signal_wake_fd(), POLLIN, 0}}};
-        if (poll(sources.data(), sources.size(), timeout_ms) <= 0) return false;
+        if (poll(sources.data(), sources.size(), timeout_ms) <= 0) return {};
         if (sources[1].revents != 0) term::drain_signal_wakes();
-        return true;
+        return {sources[0].revents != 0, sources[1].revents != 0};
     }
 
     // The painter: while the program computes without testing for input, every refresh interval, the
     // displayed page as it is now reaches the terminal. The pointer and cursor stay as the program's thread
     // last showed them. While the program polls, every test shows the screen and the painter only looks
-    // now and then, for output drawn after the last test; while it waits in a key read, the painter rests.
+    // now and then, for output drawn after the last test. While it reads keys, every key read shows the
+    // screen: the painter looks every refresh interval, and once no key has come for a while it rests until
+    // the program leaves its key read.
     void paint_while_computing() {
         std::unique_lock lock(painter_mutex_);
+        uint32_t starts_seen = computing_starts_.load(std::memory_order_relaxed);
+        Clock::time_point last_work = Clock::now();
         while (!stopping_) {
-            const Mode mode = program_mode_;
-            const auto woken = [&] { return stopping_ || program_mode_ != mode; };
-            painter_resting_ = mode != Mode::computing;
-            if (mode == Mode::reading)
-                painter_wake_.wait(lock, woken);
-            else
-                painter_wake_.wait_for(
-                    lock, mode == Mode::computing ? REFRESH_INTERVAL : POLLING_LOOK_INTERVAL, woken);
-            painter_resting_ = false;
-            if (woken() || Clock::now() - last_refresh() < REFRESH_INTERVAL) continue;
+            const Mode mode = program_mode_.load();
+            const uint32_t starts = computing_starts_.load(std::memory_order_relaxed);
+            if (starts != starts_seen || mode == Mode::computing) {
+                starts_seen = starts;
+                last_work = Clock::now();
+            }
+            if (mode == Mode::reading && Clock::now() - last_work >= PAINTER_RESTS_AFTER) {
+                painter_resting_.store(true);
+                painter_wake_.wait(lock, [&] { return stopping_ || program_mode_.load() != Mode::reading; });
+                painter_resting_.store(false);
+                continue;
+            }
+            painter_wake_.wait_for(lock, mode == Mode::polling ? POLLING_LOOK_INTERVAL : REFRESH_INTERVAL,
+                                   [&] { return stopping_; });
+            if (stopping_ || program_mode_.load() == Mode::reading ||
+                Clock::now() - last_refresh() < REFRESH_INTERVAL)
+                continue;
             lock.unlock();
             paint_page();
             lock.lock();
@@ -272,12 +299,13 @@ class TerminalFrontEnd final : public FrontEnd {
     bool screen_changed_ = false;  // a refresh changed the terminal since the last test that found nothing
     bool just_waited_ = false;     // the last test that found nothing waited
 
-    std::mutex painter_mutex_;  // stopping_, painter_resting_ and changes of program_mode_
+    std::mutex painter_mutex_;  // stopping_, and the painter's rest
     std::condition_variable painter_wake_;
     std::thread painter_;
     bool stopping_ = false;
-    bool painter_resting_ = false;  // the painter looks seldom or never: the program does not compute
+    std::atomic<bool> painter_resting_ = false;  // the painter waits to be woken
     std::atomic<Mode> program_mode_ = Mode::computing;
+    std::atomic<uint32_t> computing_starts_ = 0;  // the program's returns to computing, wrapping around
 };
 
 TerminalFrontEnd* terminal = nullptr;

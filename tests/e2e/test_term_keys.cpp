@@ -65,7 +65,7 @@ class Reader : public testing::Test {
         while (queue.size() < events) {
             pollfd terminal = {slave_, POLLIN, 0};
             if (poll(&terminal, 1, 5000) != 1) break;
-            reader_->read_available(queue, 8);
+            reader_->read_available(queue, 8, true);
         }
         return describe(queue);
     }
