@@ -371,10 +371,14 @@ TEST(Endings, NotATerminal) {
 // ---- While running ---------------------------------------------------------------------------------------
 
 // Output left unshown when the program goes on computing without input is shown while it computes: the
-// notice before the 2 s of work appears before the result after it.
-TEST(Refresh, NoticeBeforeALongComputationIsSeen) {
+// notice before the 2 s of work appears before the result after it. The key that starts the work comes at
+// once, or after the program has waited long enough in its key read for the painter to rest.
+class NoticeBeforeALongComputation : public testing::TestWithParam<std::chrono::milliseconds> {};
+
+TEST_P(NoticeBeforeALongComputation, IsSeen) {
     Terminal term(probe({"busy"}));
     expect_started(term);
+    term.quiet_for(GetParam());
     term.type("x");
     ASSERT_TRUE(term.wait_for_text("Searching...")) << term.screen_text();
     EXPECT_FALSE(term.contains("Found.")) << "the computation had already ended";
@@ -382,6 +386,8 @@ TEST(Refresh, NoticeBeforeALongComputationIsSeen) {
     term.type("x");
     EXPECT_EQ(term.wait_exit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refresh, NoticeBeforeALongComputation, testing::Values(0ms, 1500ms));
 
 // The number after label on the probe's row 1, once it is there with the blank that ends it; -1 if it never
 // comes.
