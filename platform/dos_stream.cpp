@@ -2,6 +2,7 @@
 // file as stored. In text mode its reads turn CR LF into LF; positions stay byte offsets of the stored
 // file, so ftell and fseek agree in both modes. Binary reads are buffered, text reads are not.
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,30 @@ int dos_setmode(FILE* stream, int mode) {
     file.text = mode == DOS_TEXT;
     set_buffering(file);
     return previous;
+}
+
+// Bytes written but still waiting in either buffer go out first, so that the read sees them.
+size_t dos_read_at(FILE* stream, long offset, void* buffer, size_t size) {
+    const auto found = registry().find(stream);
+    if (found == registry().end() || found->second->text) {
+        const long position = ftell(stream);
+        if (position < 0 || fseek(stream, offset, SEEK_SET) != 0) return 0;
+        const size_t count = fread(buffer, 1, size, stream);
+        return fseek(stream, position, SEEK_SET) == 0 ? count : 0;
+    }
+    note_work();
+    DosFile& file = *found->second;
+    if ((__fwriting(stream) && fflush(stream) != 0) || (__fwriting(file.stored) && fflush(file.stored) != 0))
+        return 0;
+    size_t count = 0;
+    while (count < size) {
+        const ssize_t got = pread(fileno(file.stored), static_cast<char*>(buffer) + count, size - count,
+                                  offset + static_cast<off_t>(count));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        count += static_cast<size_t>(got);
+    }
+    return count;
 }
 
 // The temporary file lives in memory, in no file system: a read-only or full /tmp cannot refuse or cut it

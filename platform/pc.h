@@ -66,6 +66,11 @@ FILE* dos_fopen(const char* path, const char* mode);
 // previous mode. A stream not opened by dos_fopen makes no such distinction: it answers DOS_BINARY and
 // nothing changes.
 int dos_setmode(FILE* stream, int mode);
+// Reads up to size bytes from the stored offset, as a seek there and fread would in the stream's mode, but
+// leaves the stream's position where it was. Returns the bytes read, short at the end of the file or on an
+// error. A dos_fopen stream in binary mode is read with large reads straight from the file as it is now,
+// through neither stream's buffer; any other stream seeks, reads and seeks back.
+size_t dos_read_at(FILE* stream, long offset, void* buffer, size_t size);
 // A temporary file opened "w+b", removed when closed; nothing is left behind, even when the process is
 // killed. It is kept in memory, so that no file system can refuse it or fill up under it (a file in
 // $TMPDIR, unlinked at once, where the kernel offers no memory file). Null when no file can be made.

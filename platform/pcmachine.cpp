@@ -70,6 +70,9 @@ FILE* pc_dos_fopen(const char* path, const char* mode) {
 int pc_dos_setmode(FILE* stream, int mode) {
     return pc::dos_setmode(stream, mode);
 }
+size_t pc_dos_read_at(FILE* stream, long offset, void* buffer, size_t size) {
+    return pc::dos_read_at(stream, offset, buffer, size);
+}
 FILE* pc_dos_tmpfile(void) {
     return pc::dos_tmpfile();
 }

@@ -69,6 +69,9 @@ FILE* pc_dos_fopen(const char* path, const char* mode);
 /* Switches the stream's handle between PC_DOS_TEXT and PC_DOS_BINARY for the reads after it; returns the
    previous mode. A stream not opened by pc_dos_fopen answers PC_DOS_BINARY and nothing changes. */
 int pc_dos_setmode(FILE* stream, int mode);
+/* Reads up to size bytes from the stored offset, as a seek there and fread would in the stream's mode, but
+   leaves the stream's position where it was; returns the bytes read. */
+size_t pc_dos_read_at(FILE* stream, long offset, void* buffer, size_t size);
 /* A temporary file opened "w+b", removed when closed; nothing is left behind, even when the process is
    killed. */
 FILE* pc_dos_tmpfile(void);

@@ -2,6 +2,10 @@
 // reads them, looks at the screen and ends through the machine's exit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "pc.h"
@@ -10,6 +14,7 @@
 extern "C" {
 int c_program_window_and_key(void);
 int c_program_configured_machine(void);
+int c_program_read_at(const char* path);
 void c_program_exit(int code);
 }
 
@@ -21,6 +26,13 @@ TEST(CMachine, WindowShownWhileAKeyIsReadAndGoneAfter) {
 
 TEST(CMachine, ConfigurationReachesTheMachine) {
     EXPECT_EQ(c_program_configured_machine(), 0) << pc::screen_text();
+}
+
+TEST(CMachine, BlockReadAtAnOffsetFromADosStream) {
+    const std::string path = testing::TempDir() + "c_read_at_" + std::to_string(getpid());
+    std::ofstream(path, std::ios::binary) << "ab\r\ncd";
+    EXPECT_EQ(c_program_read_at(path.c_str()), 0);
+    std::remove(path.c_str());
 }
 
 // What C++ would catch as ProgramExit ends the C program's process with the code.

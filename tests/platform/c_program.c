@@ -85,6 +85,19 @@ int c_program_configured_machine(void) {
     return 0;
 }
 
+/* A block of the file at path from offset 2, read through a binary DOS stream whose position stays at 1.
+   0 when all is right, else the number of the check that failed. */
+int c_program_read_at(const char* path) {
+    FILE* stream = pc_dos_fopen(path, "rb");
+    char bytes[4] = {0};
+    if (stream == NULL) return 1;
+    if (fgetc(stream) == EOF) return 2;
+    if (pc_dos_read_at(stream, 2, bytes, 3) != 3 || memcmp(bytes, "\r\nc", 3) != 0) return 3;
+    if (ftell(stream) != 1) return 4;
+    fclose(stream);
+    return 0;
+}
+
 /* Ends the program on the headless machine. */
 void c_program_exit(int code) {
     pc_start_headless(NULL);

@@ -201,6 +201,62 @@ TEST_F(DosStream, ManyStreamsOpenAndCloseWithoutLosingTheirModes) {
     fclose(binary);
 }
 
+// A block from an offset, as a seek there and a block read give it, with the stream's position and the
+// bytes it has read ahead left as they were: a dos_fopen stream in each mode, and a stream of the C library.
+TEST_F(DosStream, ReadAtGivesTheBytesFromAnOffsetAndKeepsThePosition) {
+    store("ab\r\ncd\r\nef");
+    struct Case {
+        const char* mode;
+        bool dos;
+        long offset;
+        size_t size;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"rb", true, 0, 100, "ab\r\ncd\r\nef"},
+        {"rb", true, 3, 3, "\ncd"},
+        {"rb", true, 8, 100, "ef"},
+        {"rb", true, 10, 5, ""},
+        {"rb", true, 50, 5, ""},
+        {"rb", true, -1, 5, ""},
+        {"r", true, 0, 100, "ab\ncd\nef"},
+        {"r", true, 4, 3, "cd\n"},
+        {"rb", false, 3, 3, "\ncd"},
+        {"rb", false, 8, 100, "ef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dos ? "dos_fopen " : "fopen ") + c.mode + " at " +
+                     std::to_string(c.offset));
+        FILE* stream = c.dos ? open(c.mode) : fopen(path.c_str(), c.mode);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(fgetc(stream), 'a');
+        std::string bytes(c.size, '\0');
+        bytes.resize(pc::dos_read_at(stream, c.offset, bytes.data(), bytes.size()));
+        EXPECT_EQ(bytes, c.read);
+        EXPECT_EQ(ftell(stream), 1);
+        EXPECT_EQ(fgetc(stream), 'b');
+        fclose(stream);
+    }
+}
+
+// A binary block comes from the file as it is now, although the stream has read ahead, and includes what
+// the program wrote and its stream still holds.
+TEST_F(DosStream, ReadAtSeesChangesAndWritesNotYetFlushed) {
+    store("old text");
+    FILE* stream = open("rb");
+    ASSERT_EQ(fgetc(stream), 'o');
+    store("new text, longer");
+    char bytes[32];
+    EXPECT_EQ(std::string(bytes, pc::dos_read_at(stream, 4, bytes, sizeof bytes)), "text, longer");
+    fclose(stream);
+
+    FILE* written = open("w+b");
+    ASSERT_GE(fputs("written", written), 0);
+    EXPECT_EQ(std::string(bytes, pc::dos_read_at(written, 0, bytes, sizeof bytes)), "written");
+    EXPECT_EQ(ftell(written), 7);
+    fclose(written);
+}
+
 std::string fd_target(FILE* stream) {
     return fs::read_symlink("/proc/self/fd/" + std::to_string(fileno(stream))).string();
 }
