@@ -1,9 +1,13 @@
 // Random access to the lines of a text file: the start offset of every line is kept in a temporary index
 // file, which grows only as far as a request needs, and the lines of one page are loaded into view_slots.
-#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 
+#include "pc.h"
 #include "viewer.h"
 
 char* view_slots[25];
@@ -127,50 +131,93 @@ void trim_piece(int16_t count) {
         if (line_buffer[i] == '\0') line_buffer[i] = ' ';
 }
 
-// The viewed file is read in blocks of this size while the index is extended.
+// The viewed file is read in blocks of this size while the index is extended, a whole number of the
+// 64-byte chunks in which its LF bytes are looked for.
+constexpr size_t CHUNK_BYTES = 64;
 constexpr size_t SCAN_BYTES = 65536;
-char scan_block[SCAN_BYTES];
+static_assert(SCAN_BYTES % CHUNK_BYTES == 0);
+alignas(CHUNK_BYTES) char scan_block[SCAN_BYTES];
 
-// Finds the lines after the stream's position, which is the start of line view_indexed, up to line `line`,
-// cutting them as read_piece would (at each LF, after 255 bytes, at the end of the file) but a block at a
-// time with memchr. The viewed stream is in binary mode, so each line's start is the offset of the first
-// plus the bytes before it. Records are queued and written in blocks. Returns the offset of the last line
-// found, with view_indexed at that line: `line`, or less where the file ends (at its end, or at a piece
-// that begins with Ctrl-Z), or the line limit; -1 when a position or record is lost.
-long find_lines(FILE* stream, uint16_t line) {
-    long offset = ftell(stream);
-    if (offset < 0) return -1;
-    uint16_t found = view_indexed;
-    size_t at = 0, held = 0;
-    bool file_read = false;
-    while (found < line) {
-        if (held - at < static_cast<size_t>(PIECE_BYTES) && !file_read) {
-            memmove(scan_block, scan_block + at, held - at);
-            held -= at;
-            at = 0;
-            const size_t wanted = SCAN_BYTES - held;
-            const size_t got = fread(scan_block + held, 1, wanted, stream);
-            held += got;
-            file_read = got < wanted;
-        }
-        const size_t left = held - at;
-        if (left == 0 || scan_block[at] == CTRL_Z) break;
-        const size_t limit = std::min(left, static_cast<size_t>(PIECE_BYTES));
-        const void* lf = memchr(scan_block + at, '\n', limit);
-        const size_t piece =
-            lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - (scan_block + at)) + 1 : limit;
-        at += piece;
-        offset += static_cast<long>(piece);
-        queue_record(offset);
-        found++;
-        if ((pending_records == BATCH_RECORDS || found == line || found == VIEW_LINE_LIMIT) &&
-            !commit_records())
-            return -1;
-        if (found == VIEW_LINE_LIMIT) break;
+// Bit i set where byte i of the chunk is LF. With a set of bits per chunk the lines are found at a few
+// instructions per 64 bytes and a few per line, where a search per line costs a call and its set-up.
+uint64_t lf_bits(const char* chunk) {
+    uint64_t bits = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (size_t i = 0; i < CHUNK_BYTES; i += 16) {
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk + i));
+        bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                << i;
     }
-    // The end counts only once every line before it is recorded.
-    if (pending_records != 0 && !commit_records()) return -1;
-    return offset;
+#else
+    for (size_t i = 0; i < CHUNK_BYTES; i++)
+        bits |= static_cast<uint64_t>(chunk[i] == '\n') << i;
+#endif
+    return bits;
+}
+
+// The lines after line view_indexed, found a block at a time: `piece` is the start of the next line, and
+// scan_block holds the file from block_start (at most piece) on.
+struct LineScan {
+    uint16_t line;  // the last line wanted
+    uint16_t found;
+    long piece;
+    long block_start;
+    bool lost;  // a block of records could not be written
+};
+
+// Ends the piece at `end`, as read_piece would have ended it, and queues the record of the line after it.
+// Returns whether the scan stops here: at a piece that begins with Ctrl-Z, which ends the file, at the
+// line wanted, at the line limit, or at a record lost.
+bool cut_piece(LineScan& scan, long end) {
+    if (scan_block[scan.piece - scan.block_start] == CTRL_Z) return true;
+    scan.piece = end;
+    queue_record(end);
+    scan.found++;
+    if (pending_records == BATCH_RECORDS && !commit_records()) scan.lost = true;
+    return scan.lost || scan.found == scan.line || scan.found == VIEW_LINE_LIMIT;
+}
+
+// The end counts only once every line before it is recorded.
+long scan_end(const LineScan& scan) {
+    if (scan.lost || (pending_records != 0 && !commit_records())) return -1;
+    return scan.piece;
+}
+
+// Finds the lines after line view_indexed, which starts at `start`, up to line `line`, cutting them as
+// read_piece would: at each LF, after 255 bytes without one, at the end of the file. Each block is read
+// straight from the file at its offset, past the stream's buffer, and begins at the first piece not yet
+// cut, so that the piece's first byte is at hand. The viewed stream is in binary mode, so each line's
+// start is the offset of the first plus the bytes before it. Records are queued and written in blocks.
+// Returns the offset of the last line found, with view_indexed at that line: `line`, or less where the
+// file ends (at its end, or at a piece that begins with Ctrl-Z), or the line limit; -1 when a record is
+// lost.
+long find_lines(FILE* stream, long start, uint16_t line) {
+    LineScan scan{line, view_indexed, start, start, false};
+    for (;;) {
+        scan.block_start = scan.piece;
+        const size_t held = pc::dos_read_at(stream, scan.block_start, scan_block, SCAN_BYTES);
+        const long held_end = scan.block_start + static_cast<long>(held);
+        for (size_t base = 0; base < held; base += CHUNK_BYTES) {
+            uint64_t bits = lf_bits(scan_block + base);
+            // Bytes past those read are left over from an earlier block.
+            if (held - base < CHUNK_BYTES) bits &= (uint64_t{1} << (held - base)) - 1;
+            for (; bits != 0; bits &= bits - 1) {
+                const long end = scan.block_start + static_cast<long>(base) + __builtin_ctzll(bits) + 1;
+                while (end - scan.piece > PIECE_BYTES)
+                    if (cut_piece(scan, scan.piece + PIECE_BYTES)) return scan_end(scan);
+                if (cut_piece(scan, end)) return scan_end(scan);
+            }
+        }
+        // No LF follows the piece in this block: pieces of 255 bytes up to the block's end, then, at the
+        // end of the file, the rest; else the next block begins with what is left.
+        while (held_end - scan.piece >= PIECE_BYTES)
+            if (cut_piece(scan, scan.piece + PIECE_BYTES)) return scan_end(scan);
+        if (held < SCAN_BYTES) {
+            if (held_end > scan.piece) cut_piece(scan, held_end);
+            return scan_end(scan);
+        }
+    }
 }
 
 }  // namespace
@@ -192,8 +239,9 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
     } else {
         // Extend the index from the last line recorded up to the line asked for. `found` counts the
         // lines whose start is known, recorded or queued; view_indexed counts only those recorded.
-        if (!seek_line(stream, view_indexed)) return line_lost(slot);
-        const long next = find_lines(stream, line);
+        long start;
+        if (!read_record(view_indexed, &start)) return line_lost(slot);
+        const long next = find_lines(stream, start, line);
         if (next < 0) return line_lost(slot);
         if (view_indexed < line || view_indexed == VIEW_LINE_LIMIT) return end_of_file(slot);
         if (fseek(stream, next, SEEK_SET) != 0) return line_lost(slot);

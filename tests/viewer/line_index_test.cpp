@@ -263,6 +263,18 @@ TEST(ExpandTabs, SpacesReachTheNextStop) {
     }
 }
 
+// Where a piece-by-piece reading starts each line, as index records: after each LF, after 255 bytes
+// without one, up to the end of the file or to a piece that begins with Ctrl-Z.
+std::vector<int32_t> piece_starts(const std::string& text) {
+    std::vector<int32_t> starts = {0, 0};
+    for (size_t at = 0; at < text.size() && text[at] != '\x1A';) {
+        const size_t lf = text.find('\n', at);
+        at = std::min({at + 255, lf == std::string::npos ? text.size() : lf + 1, text.size()});
+        starts.push_back(static_cast<int32_t>(at));
+    }
+    return starts;
+}
+
 // Numbered lines beyond what 16-bit line numbers reach.
 std::string numbered_lines(int count) {
     std::string text;
@@ -272,9 +284,13 @@ std::string numbered_lines(int count) {
 }
 
 TEST_F(LineIndex, FileLongerThan65534LinesEndsThere) {
-    open_file(numbered_lines(65540));
+    const std::string text = numbered_lines(65540);
+    open_file(text);
     EXPECT_EQ(view_line(stream, 65535, -1), 1);
     EXPECT_EQ(view_end_line, 65535);
+    std::vector<int32_t> expected = piece_starts(text);
+    expected.resize(65536);
+    EXPECT_EQ(records(), expected);
     view_page(stream, 5, 65533);
     EXPECT_EQ(slot(0), "65533");
     EXPECT_EQ(slot(1), "65534");
@@ -285,29 +301,40 @@ TEST_F(LineIndex, FileLongerThan65534LinesEndsThere) {
     EXPECT_EQ(slot(0), std::nullopt);
 }
 
-// The file is read in large blocks while the index grows: lines and 255-byte pieces that straddle the
-// blocks' edges start where a piece-by-piece reading would have them start, in one jump to the end or in
-// many small steps.
+// The file is read in large blocks (64 KiB) while the index grows: lines and 255-byte pieces that straddle
+// the blocks' edges, a line longer than a block, and a Ctrl-Z that begins a piece at an edge, are found
+// where a piece-by-piece reading finds them, in one jump to the end or in many small steps.
 TEST_F(LineIndex, LinesAcrossReadBlocksStartWhereAPieceByPieceReadingFindsThem) {
-    std::string text;
-    for (int i = 0; text.size() < 300000; ++i)
-        text += std::string(static_cast<size_t>(i * 37 % 700), static_cast<char>('a' + i % 26)) +
-                (i % 3 ? "\n" : "\r\n");
-    std::vector<int32_t> expected = {0, 0};
-    for (size_t at = 0; at < text.size();) {
-        const size_t lf = text.find('\n', at);
-        at = std::min({at + 255, lf == std::string::npos ? text.size() : lf + 1, text.size()});
-        expected.push_back(static_cast<int32_t>(at));
-    }
-    const auto lines = static_cast<uint16_t>(expected.size() - 2);
-    for (const uint16_t step : {uint16_t{0}, uint16_t{97}}) {
-        open_file(text);
-        for (uint16_t n = 1; step != 0 && n < lines; n = static_cast<uint16_t>(n + step))
-            ASSERT_EQ(view_line(stream, n, -1), 0) << n;
-        EXPECT_EQ(view_line(stream, 65000, 0), 1);
-        EXPECT_EQ(view_end_line, lines + 1);
-        EXPECT_EQ(records(), expected) << "step " << step;
-        close_file();
+    std::string mixed;
+    for (int i = 0; mixed.size() < 300000; ++i)
+        mixed += std::string(static_cast<size_t>(i * 37 % 700), static_cast<char>('a' + i % 26)) +
+                 (i % 3 ? "\n" : "\r\n");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"lines of 0 to 699 bytes", mixed},
+        {"a line of 150,000 bytes, then a last line of 300 bytes without LF",
+         std::string(150000, 'x') + "\nend\n" + std::string(300, 'y')},
+        // 257 pieces of 255 bytes fill the first block but its last byte.
+        {"Ctrl-Z beginning the last byte of a block", std::string(65535, 'a') + "\x1A" + "hidden\n"},
+        {"Ctrl-Z beginning the next block", std::string(65535, 'c') + "\n\x1A" + "hidden\n"},
+        {"Ctrl-Z beginning a piece of a long line", std::string(70000, 'd') + "\x1A" + "x\n"},
+        {"Ctrl-Z inside a line at a block's edge", std::string(65535, 'e') + "\n" + "f\x1A" + "g\n"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int32_t> expected = piece_starts(c.text);
+        const auto lines = static_cast<uint16_t>(expected.size() - 2);
+        for (const uint16_t step : {uint16_t{0}, uint16_t{97}}) {
+            SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
+            open_file(c.text);
+            for (uint16_t n = 1; step != 0 && n < lines; n = static_cast<uint16_t>(n + step))
+                ASSERT_EQ(view_line(stream, n, -1), 0) << n;
+            EXPECT_EQ(view_line(stream, 65000, 0), 1);
+            EXPECT_EQ(view_end_line, lines + 1);
+            EXPECT_EQ(records(), expected);
+            close_file();
+        }
     }
 }
 
