@@ -50,8 +50,17 @@ void encode_record(uint8_t* bytes, long offset) {
     bytes[3] = static_cast<uint8_t>(value >> 24);
 }
 
+// Records are read from the index file a block at a time: the lines of a page are a run of records, which
+// one seek and read bring in where a record each would cost a seek of the index file and often a system
+// call. Writing drops the block.
+constexpr uint16_t CACHED_RECORDS = 64;
+uint8_t cached_bytes[CACHED_RECORDS * 4];
+uint16_t cached_first;
+uint16_t cached_count;
+
 // The flush makes a full disk show here, before the records are counted as written.
 bool write_records(uint16_t first, const uint8_t* bytes, uint16_t count) {
+    cached_count = 0;
     return fseek(view_index_file, static_cast<long>(first) * 4, SEEK_SET) == 0 &&
            fwrite(bytes, 4, count, view_index_file) == count && fflush(view_index_file) == 0;
 }
@@ -85,33 +94,29 @@ bool commit_records() {
 }
 
 bool read_record(uint16_t record, long* offset) {
-    uint8_t bytes[4];
-    if (fseek(view_index_file, static_cast<long>(record) * 4, SEEK_SET) != 0 ||
-        fread(bytes, 1, 4, view_index_file) != 4)
-        return false;
+    if (static_cast<uint16_t>(record - cached_first) >= cached_count) {
+        cached_count = 0;
+        if (fseek(view_index_file, static_cast<long>(record) * 4, SEEK_SET) != 0) return false;
+        const size_t got = fread(cached_bytes, 4, CACHED_RECORDS, view_index_file);
+        if (got == 0) return false;
+        cached_first = record;
+        cached_count = static_cast<uint16_t>(got);
+    }
+    const uint8_t* bytes = cached_bytes + 4 * (record - cached_first);
     *offset = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                    static_cast<uint32_t>(bytes[3]) << 24);
     return true;
 }
 
-// Puts the viewed stream at the start of a line whose offset is recorded.
-bool seek_line(FILE* stream, uint16_t line) {
-    long offset;
-    return read_record(line, &offset) && fseek(stream, offset, SEEK_SET) == 0;
-}
-
-// Reads one line as a 256-byte fgets would: up to and including the next LF, 255 bytes, or the rest of the
-// file, whichever is shortest. Returns the number of bytes read, so that NUL bytes inside cannot hide the
-// line's end. Only the program's thread reads the stream, so the bytes are taken without stdio's lock,
-// which would cost more than the byte itself.
-int16_t read_piece(FILE* stream) {
-    int16_t count = 0;
-    while (count < PIECE_BYTES) {
-        const int c = getc_unlocked(stream);
-        if (c == EOF) break;
-        line_buffer[count++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
+// Reads the line at `offset` as a seek there and a 256-byte fgets would: up to and including the next LF,
+// 255 bytes, or the rest of the file, whichever is shortest. The bytes come in one read of the file as it
+// is now, where a seek of the stream would refill its whole buffer. Returns the number of bytes read, so
+// that NUL bytes inside cannot hide the line's end.
+int16_t read_piece(FILE* stream, long offset) {
+    const size_t got = pc::dos_read_at(stream, offset, line_buffer, PIECE_BYTES);
+    const void* lf = memchr(line_buffer, '\n', got);
+    const auto count = static_cast<int16_t>(lf != nullptr ? static_cast<const char*>(lf) - line_buffer + 1
+                                                          : static_cast<long>(got));
     line_buffer[count] = '\0';
     return count;
 }
@@ -220,9 +225,9 @@ long find_lines(FILE* stream, long start, uint16_t line) {
     }
 }
 
-}  // namespace
-
-int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
+// view_line without moving the stream: `stand` receives the position a seek to the line and a read of it
+// would leave the stream at, and is left alone where the stream would not move.
+int16_t load_line(FILE* stream, uint16_t line, int16_t slot, long* stand) {
     // Begin the index: records 0 and 1 both hold the start of the file.
     if (view_indexed == 0) {
         const long start = ftell(stream);
@@ -233,23 +238,25 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
         view_indexed = 1;
     }
     if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
+    long offset;
     if (line <= view_indexed) {
-        // The line's start is known: go there.
-        if (!seek_line(stream, line)) return line_lost(slot);
+        // The line's start is known.
+        if (!read_record(line, &offset)) return line_lost(slot);
     } else {
         // Extend the index from the last line recorded up to the line asked for. `found` counts the
         // lines whose start is known, recorded or queued; view_indexed counts only those recorded.
         long start;
         if (!read_record(view_indexed, &start)) return line_lost(slot);
-        const long next = find_lines(stream, start, line);
-        if (next < 0) return line_lost(slot);
+        offset = find_lines(stream, start, line);
+        if (offset < 0) return line_lost(slot);
         if (view_indexed < line || view_indexed == VIEW_LINE_LIMIT) return end_of_file(slot);
-        if (fseek(stream, next, SEEK_SET) != 0) return line_lost(slot);
     }
+    *stand = offset;
     // Only indexing was asked for.
     if (slot < 0) return 0;
     // Read the line, cut its line end, expand its tabs and keep a copy in the slot.
-    const int16_t count = read_piece(stream);
+    const int16_t count = read_piece(stream, offset);
+    *stand = offset + count;
     if (ends_file(count)) return end_of_file(slot);
     trim_piece(count);
     expand_tabs(line_buffer, TAB_STOP);
@@ -259,19 +266,32 @@ int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
     return 0;
 }
 
+}  // namespace
+
+int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
+    long stand = -1;
+    const int16_t result = load_line(stream, line, slot, &stand);
+    if (stand >= 0 && fseek(stream, stand, SEEK_SET) != 0) return line_lost(slot);
+    return result;
+}
+
 void view_empty_slots(int16_t count) {
     for (int16_t i = 0; i < count; i++)
         empty_slot(i);
 }
 
+// The stream is moved once, to where the page's last line read leaves it: a seek of a DOS stream costs a
+// system call and a refill of its buffer, which a seek per line would pay for nothing.
 void view_page(FILE* stream, int16_t count, uint16_t first) {
+    long stand = -1;
     for (int16_t i = 0; i < count; i++) {
         const uint32_t line = first + static_cast<uint32_t>(i);
         if (line < VIEW_LINE_LIMIT)
-            view_line(stream, static_cast<uint16_t>(line), i);
+            load_line(stream, static_cast<uint16_t>(line), i, &stand);
         else
             empty_slot(i);
     }
+    if (stand >= 0) fseek(stream, stand, SEEK_SET);
 }
 
 // The buffer must have room for the text grown by up to width - 1 characters for each tab.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc.h"
 #include "scratch_dir.h"
 #include "viewer.h"
 
@@ -213,6 +214,60 @@ TEST_F(LineIndex, RequestBeyondAKnownEndReadsNothing) {
     EXPECT_EQ(ftell(stream), position);
     EXPECT_EQ(records().size(), index_size);
     EXPECT_EQ(view_end_line, 3);
+}
+
+// A line read leaves the stream just after the line, an index request at the line's start, as a seek and
+// an fgets would; a stream of the C library and a DOS stream in binary mode, as the viewer holds it.
+TEST_F(LineIndex, StreamStandsWhereASeekAndALineReadLeaveIt) {
+    const std::string text = "one\r\ntwo\nthree\nfour\n";
+    for (const bool dos : {false, true}) {
+        SCOPED_TRACE(dos ? "dos_fopen" : "fopen");
+        open_file(text);
+        if (dos) {
+            fclose(stream);
+            stream = pc::dos_fopen(dir.write("viewed.txt", text).c_str(), "rb");
+            ASSERT_NE(stream, nullptr);
+        }
+        EXPECT_EQ(line(2), "two");
+        EXPECT_EQ(ftell(stream), 9);
+        EXPECT_EQ(view_line(stream, 1, -1), 0);
+        EXPECT_EQ(ftell(stream), 0);
+        EXPECT_EQ(view_line(stream, 4, -1), 0);
+        EXPECT_EQ(ftell(stream), 15);
+        EXPECT_EQ(line(3), "three");
+        EXPECT_EQ(ftell(stream), 15);
+        close_file();
+    }
+}
+
+// Each line is read from the file as it is at that moment: a page loaded again after the file changed
+// shows the new bytes at the recorded offsets.
+TEST_F(LineIndex, PageLoadedAgainShowsTheFileAsItIsNow) {
+    open_file("aaaa\nbbbb\n");
+    fclose(stream);
+    stream = pc::dos_fopen(dir.write("viewed.txt", "aaaa\nbbbb\n").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    view_page(stream, 2, 1);
+    EXPECT_EQ(slot(1), "bbbb");
+    dir.write("viewed.txt", "cccc\ndd\nee\n");
+    view_page(stream, 2, 1);
+    EXPECT_EQ(slot(0), "cccc");
+    EXPECT_EQ(slot(1), "dd");
+}
+
+// A viewing after another reads its own index, not what the one before recorded at the same numbers.
+TEST_F(LineIndex, NextViewingReadsItsOwnRecords) {
+    const struct {
+        std::string text, second;
+    } viewings[] = {{"a\nb\nc\n", "b"}, {"longer a\nlonger b\nc\n", "longer b"}};
+    for (const auto& viewing : viewings) {
+        open_file(viewing.text);
+        view_page(stream, 3, 1);
+        view_page(stream, 3, 1);
+        EXPECT_EQ(slot(1), viewing.second);
+        EXPECT_EQ(slot(2), "c");
+        close_file();
+    }
 }
 
 TEST_F(LineIndex, ReloadingASlotReplacesItsLine) {
