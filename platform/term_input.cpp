@@ -55,7 +55,25 @@ InputParser& InputReader::parser() {
     return *parser_;
 }
 
-void InputReader::read_available(std::deque<InputEvent>& queue, int cell_width, bool ready) {
+namespace {
+
+// A read found nothing (size 0) or failed: whether the terminal's input has ended for good. A terminal that
+// cannot be read fails with EIO; one that hung up (its other side closed) reads as ended, which poll
+// reports as a hang-up, unlike a read that merely found nothing yet.
+bool input_ended(int fd, ssize_t size) {
+    if (size < 0 && errno == EIO) return true;
+    if (size < 0 && errno == EAGAIN) return false;
+    pollfd terminal = {fd, POLLIN, 0};
+    int found;
+    do {
+        found = poll(&terminal, 1, 0);
+    } while (found < 0 && errno == EINTR);
+    return found > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+bool InputReader::read_available(std::deque<InputEvent>& queue, int cell_width, bool ready) {
     for (;;) {
         const bool waiting = parser_ && parser_->waiting();
         if (!ready) {
@@ -66,15 +84,19 @@ void InputReader::read_available(std::deque<InputEvent>& queue, int cell_width, 
         }
         std::array<char, 256> bytes;
         const ssize_t size = ready ? read(fd_, bytes.data(), bytes.size()) : 0;
-        ready = false;
-        if (size < 0 && errno == EINTR) continue;
-        if (size <= 0) {
-            if (waiting) parser_->time_out(queue, cell_width);
-            return;
+        if (size < 0 && errno == EINTR) {
+            ready = false;
+            continue;
         }
+        if (size <= 0) {
+            const bool ended = ready && input_ended(fd_, size);
+            if (waiting) parser_->time_out(queue, cell_width);
+            return !ended;
+        }
+        ready = false;
         parser().feed({bytes.data(), static_cast<size_t>(size)}, queue, cell_width);
         // A read that did not fill the buffer took all there was.
-        if (static_cast<size_t>(size) < bytes.size() && !parser_->waiting()) return;
+        if (static_cast<size_t>(size) < bytes.size() && !parser_->waiting()) return true;
     }
 }
 

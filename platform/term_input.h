@@ -30,8 +30,9 @@ class InputReader {
     InputReader(int fd, int escape_delay_ms);
     // Moves what the terminal has sent so far into queue, as InputParser::feed does: everything up to a
     // read that leaves the descriptor's buffer empty. Waits only for the rest of a sequence already begun,
-    // up to the escape delay after each byte. ready: poll has just found the descriptor readable.
-    void read_available(std::deque<InputEvent>& queue, int cell_width, bool ready);
+    // up to the escape delay after each byte. ready: poll has just found the descriptor readable. False once
+    // the terminal's input has ended (it hung up: nothing more will ever come), after what came before.
+    [[nodiscard]] bool read_available(std::deque<InputEvent>& queue, int cell_width, bool ready);
 
   private:
     // Made at the first bytes read, so that starting up does not wait for the key table.

@@ -87,10 +87,10 @@ class TerminalFrontEnd final : public FrontEnd {
     void pump(bool wait) override {
         test_started_ = Clock::now();
         {
-            const std::lock_guard lock(terminal_lock_);
+            std::unique_lock lock(terminal_lock_);
             refresh();
             if (!wait && test_started_ - last_input_check_ >= INPUT_CHECK_INTERVAL) {
-                read_input(false);
+                read_input(lock, false);
                 last_input_check_ = test_started_;
             }
         }
@@ -98,9 +98,9 @@ class TerminalFrontEnd final : public FrontEnd {
         program_now(Mode::reading);
         while (machine().input.empty()) {
             const Woken woken = wait_for_input(-1);
-            const std::lock_guard lock(terminal_lock_);
+            std::unique_lock lock(terminal_lock_);
             if (woken.signal) refresh();
-            if (woken.input) read_input(true);
+            if (woken.input) read_input(lock, true);
         }
         program_now(Mode::computing);
     }
@@ -123,9 +123,9 @@ class TerminalFrontEnd final : public FrontEnd {
             just_waited_ = true;
             if (const Woken woken = wait_for_input(idle_wait_ms_); woken.input || woken.signal) {
                 idle_wait_ms_ = IDLE_WAIT_MS;
-                const std::lock_guard lock(terminal_lock_);
+                std::unique_lock lock(terminal_lock_);
                 refresh();
-                if (woken.input) read_input(true);
+                if (woken.input) read_input(lock, true);
             } else {
                 idle_wait_ms_ = std::min(2 * idle_wait_ms_, LONGEST_IDLE_WAIT_MS);
             }
@@ -184,20 +184,33 @@ class TerminalFrontEnd final : public FrontEnd {
     // While the terminal is too small for the PC's screen the user sees only the note of the size needed:
     // what is typed or clicked meanwhile is read and dropped, so that the program does not go on unseen.
     // (Ctrl-C, Ctrl-Z and the like are signals from the terminal driver, not input.) ready: poll has just
-    // found input.
-    void read_input(bool ready) {
+    // found input. lock holds terminal_lock_.
+    void read_input(std::unique_lock<std::mutex>& lock, bool ready) {
         const int cell_width = mode_columns() == 40 ? 16 : 8;
         if (term::Display::too_small()) {
             std::deque<InputEvent> unseen;
-            input_.read_available(unseen, cell_width, ready);
+            if (!input_.read_available(unseen, cell_width, ready)) hung_up(lock);
             return;
         }
         Machine& m = machine();
         const size_t queued = m.input.size();
-        input_.read_available(m.input, cell_width, ready);
+        if (!input_.read_available(m.input, cell_width, ready)) hung_up(lock);
         if (m.input.size() == queued) return;
         quiet_tests_ = 0;
         program_now(Mode::computing);
+    }
+
+    // The terminal hung up and the program outlived the hang-up signal: ignored (nohup), or sent only to the
+    // terminal's foreground process group. Nothing can be shown or read there any more, so the program ends
+    // as the signal ends it: the terminal is left, the signal reaches the program's own handler or its
+    // default action, and where it is ignored or the handler returns, the program ends with the status a
+    // shell reports for an end by that signal. Waiting for keys instead would spin, each wait answered at
+    // once by the hang-up.
+    [[noreturn]] void hung_up(std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        term::leave_terminal();
+        raise(SIGHUP);
+        finish(128 + SIGHUP);
     }
 
     // The program's thread: what it does now, for the painter to know how often to look. Leaving a key read

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int ENDED_BY_HANDLER = 42;
 // What the program finds after the terminal machine has ended: its own handlers, its SIGHUP still
 // ignored, SIGQUIT at its default again.
@@ -82,6 +84,19 @@ TEST(HostSignals, IgnoredSignalStaysIgnored) {
     // The signal is taken before the key that follows it is read: an end by it would be status 129.
     term.type("q");
     EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_EQ(contents(marker), HANDLERS_BACK);
+}
+
+// nohup's SIGHUP, and then the terminal goes away while the program waits for a key: nothing more can be
+// read or shown there, so the program ends as the signal would have ended it, its own end at exit run and
+// its handlers back, rather than waiting for ever on a terminal that answers every wait with its hang-up.
+TEST(HostSignals, HangUpEndsTheProgramThatIgnoresItsSignal) {
+    const ScratchDir dir;
+    const std::string marker = (dir.path / "marker").string();
+    e2e::Terminal term({HOST_PROGRAM, marker});
+    ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
+    term.hang_up();
+    EXPECT_EQ(term.wait_exit(10s), 128 + SIGHUP);
     EXPECT_EQ(contents(marker), HANDLERS_BACK);
 }
 

@@ -1,6 +1,7 @@
 // The terminal machine's input reader on a pseudo-terminal, set up by ncurses as the machine sets it up:
 // it reads what the terminal sends, waits for the rest of a sequence begun, and knows the keys of the
 // terminal's own terminfo entry. The decoding itself is tested on bytes alone in term_parser_test.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -65,7 +66,7 @@ class Reader : public testing::Test {
         while (queue.size() < events) {
             pollfd terminal = {slave_, POLLIN, 0};
             if (poll(&terminal, 1, 5000) != 1) break;
-            reader_->read_available(queue, 8, true);
+            EXPECT_TRUE(reader_->read_available(queue, 8, true));
         }
         return describe(queue);
     }
@@ -113,6 +114,62 @@ TEST_F(Reader, KeysOfTheTerminalsEntry) {
     open("rxvt-unicode-256color", 25);
     send("\x1b[3$\x1b[7$");
     EXPECT_EQ(read_keys(4), "00 53 00 47");
+}
+
+// The terminal's input ends only where it hung up: a read that finds nothing, or a non-blocking read told
+// there was input that another reader took, leaves it going on.
+struct EndCase {
+    const char* name;
+    bool hung_up;        // the other side closed
+    bool pipe;           // a non-blocking pipe instead of a pseudo-terminal
+    bool ready;          // as if poll had found the descriptor readable
+    bool input_goes_on;  // what read_available answers
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InputEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(InputEnd, OnlyWhereTheTerminalHungUp) {
+    const EndCase& c = GetParam();
+    int ours = -1, theirs = -1;  // the reader's side and the other
+    if (c.pipe) {
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+        ours = ends[0];
+        theirs = ends[1];
+    } else {
+        ASSERT_EQ(openpty(&theirs, &ours, nullptr, nullptr, nullptr), 0);
+    }
+    if (c.hung_up) close(theirs);
+    pc::term::InputReader reader(ours, 25);
+    std::deque<pc::InputEvent> queue;
+    EXPECT_EQ(reader.read_available(queue, 8, c.ready), c.input_goes_on);
+    EXPECT_TRUE(queue.empty());
+    close(ours);
+    if (!c.hung_up) close(theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, InputEnd,
+                         testing::Values(EndCase{"NothingSent", false, false, false, true},
+                                         EndCase{"HungUp", true, false, false, false},
+                                         EndCase{"HungUpWhenPollFoundIt", true, false, true, false},
+                                         EndCase{"NothingLeftForANonBlockingRead", false, true, true, true},
+                                         EndCase{"PipeWriterGone", true, true, true, false}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// Keys sent before the terminal hung up are read; the end shows at the next read.
+TEST_F(Reader, KeysBeforeAHangUpThenTheEnd) {
+    open("xterm-256color", 25);
+    send("ab");
+    EXPECT_EQ(read_keys(2), "61 62");
+    close(master_);
+    master_ = -1;
+    std::deque<pc::InputEvent> queue;
+    EXPECT_FALSE(reader_->read_available(queue, 8, false));
+    EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace

@@ -341,6 +341,20 @@ TEST(Endings, ReturnFromMainRestoresTheTerminal) {
     EXPECT_TRUE(term.contains("Help file not found.")) << term.screen_text();
 }
 
+// The terminal goes away (its window closed) while the program, which ignores SIGHUP as under nohup, waits
+// in a key read or tests for keys: it ends with the status of an end by that signal instead of spinning on
+// a terminal that answers every wait with its hang-up. A spinning program fails the test by the limit.
+class HangUp : public testing::TestWithParam<const char*> {};
+
+TEST_P(HangUp, EndsTheProgramThatIgnoresItsSignal) {
+    Terminal term(probe({GetParam()}), {.ignored = {SIGHUP}});
+    expect_started(term);
+    term.hang_up();
+    EXPECT_EQ(term.wait_exit(10s), 128 + SIGHUP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HangUp, testing::Values("keys", "poll"));
+
 // Standard input or output not a terminal: one line on standard error and the failure code.
 TEST(Endings, NotATerminal) {
     int err_pipe[2];

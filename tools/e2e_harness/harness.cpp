@@ -58,6 +58,8 @@ int colour_number(const VTermColor& colour, bool foreground) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
         std::signal(signal_number, SIG_DFL);
+    for (const int signal_number : options.ignored)
+        std::signal(signal_number, SIG_IGN);
     const rlimit no_core = {0, 0};  // the crash tests leave no core files behind
     setrlimit(RLIMIT_CORE, &no_core);
     setenv("TERM", options.term.c_str(), 1);
@@ -152,7 +154,7 @@ Terminal::~Terminal() {
         kill(pid_, SIGKILL);
         reap(true);
     }
-    close(master_);
+    if (master_ >= 0) close(master_);
     vterm_free(vt_);
 }
 
@@ -175,6 +177,11 @@ void Terminal::type(std::string_view bytes) {
 
 void Terminal::signal(int signal_number) {
     kill(pid_, signal_number);
+}
+
+void Terminal::hang_up() {
+    close(master_);
+    master_ = -1;
 }
 
 void Terminal::resize(int rows, int cols) {

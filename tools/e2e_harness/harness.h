@@ -79,6 +79,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> env = {};  // more variables for the child
     std::vector<std::string> unset = {"NO_COLOR"};              // variables removed from the child's
     std::string cwd = {};                                       // working directory, if not ours
+    std::vector<int> ignored = {};  // signals the child starts with ignored (SIGHUP, as under nohup)
 };
 
 class Terminal {
@@ -92,6 +93,9 @@ class Terminal {
     // ---- Input: bytes as the terminal would send them
     void type(std::string_view bytes);
     void signal(int signal_number);
+    // The terminal goes away, as when its window is closed: the pty's master side is closed, which hangs
+    // up the program's side. Nothing more is typed or shown; wait_exit still reaps the program.
+    void hang_up();
     void resize(int rows, int cols);  // the emulator and the pty, which sends SIGWINCH
     // Bytes shown by the emulator as if someone else had written them to the terminal (a shell, say).
     void emulate(std::string_view bytes);
