@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,12 +109,42 @@ bool read_record(uint16_t record, long* offset) {
     return true;
 }
 
+// The lines of a page follow one another in the file, each starting at most PIECE_BYTES after the one
+// before: one read brings in the bytes of a whole page, where a read per line costs a system call each.
+// The block serves only the view_page that read it, so each page still shows the file as it is when the
+// page is loaded.
+constexpr size_t PAGE_BLOCK_BYTES = 26 * PIECE_BYTES;
+char page_block[PAGE_BLOCK_BYTES];
+long page_block_start;
+size_t page_block_bytes;
+bool page_loading;     // view_page is at work: pieces may come from the block
+bool page_block_held;  // the block holds the file's bytes from page_block_start on
+
+// The piece at `offset` from the page's block, which is read again from there when it does not hold the
+// whole piece (a block cut short by the end of the file holds everything up to that end).
+size_t piece_from_page_block(FILE* stream, long offset) {
+    const long block_end = page_block_start + static_cast<long>(page_block_bytes);
+    const bool file_ends_in_block = page_block_bytes < PAGE_BLOCK_BYTES;
+    if (!page_block_held || offset < page_block_start ||
+        (offset + PIECE_BYTES > block_end && !(file_ends_in_block && offset <= block_end))) {
+        page_block_bytes = pc::dos_read_at(stream, offset, page_block, PAGE_BLOCK_BYTES);
+        page_block_start = offset;
+        page_block_held = true;
+    }
+    const auto at = static_cast<size_t>(offset - page_block_start);
+    const size_t got = std::min(static_cast<size_t>(PIECE_BYTES), page_block_bytes - at);
+    memcpy(line_buffer, page_block + at, got);
+    return got;
+}
+
 // Reads the line at `offset` as a seek there and a 256-byte fgets would: up to and including the next LF,
 // 255 bytes, or the rest of the file, whichever is shortest. The bytes come in one read of the file as it
-// is now, where a seek of the stream would refill its whole buffer. Returns the number of bytes read, so
-// that NUL bytes inside cannot hide the line's end.
+// is now (or, in a page, as it was when the page's block was read), where a seek of the stream would
+// refill its whole buffer. Returns the number of bytes read, so that NUL bytes inside cannot hide the
+// line's end.
 int16_t read_piece(FILE* stream, long offset) {
-    const size_t got = pc::dos_read_at(stream, offset, line_buffer, PIECE_BYTES);
+    const size_t got = page_loading ? piece_from_page_block(stream, offset)
+                                    : pc::dos_read_at(stream, offset, line_buffer, PIECE_BYTES);
     const void* lf = memchr(line_buffer, '\n', got);
     const auto count = static_cast<int16_t>(lf != nullptr ? static_cast<const char*>(lf) - line_buffer + 1
                                                           : static_cast<long>(got));
@@ -284,6 +315,8 @@ void view_empty_slots(int16_t count) {
 // system call and a refill of its buffer, which a seek per line would pay for nothing.
 void view_page(FILE* stream, int16_t count, uint16_t first) {
     long stand = -1;
+    page_loading = true;
+    page_block_held = false;
     for (int16_t i = 0; i < count; i++) {
         const uint32_t line = first + static_cast<uint32_t>(i);
         if (line < VIEW_LINE_LIMIT)
@@ -291,6 +324,7 @@ void view_page(FILE* stream, int16_t count, uint16_t first) {
         else
             empty_slot(i);
     }
+    page_loading = false;
     if (stand >= 0) fseek(stream, stand, SEEK_SET);
 }
 

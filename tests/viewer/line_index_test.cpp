@@ -255,6 +255,46 @@ TEST_F(LineIndex, PageLoadedAgainShowsTheFileAsItIsNow) {
     EXPECT_EQ(slot(1), "dd");
 }
 
+// A page is read in one piece, each line cut from it: every page must show what loading its lines one by
+// one shows, wherever its lines end (pieces of 255 bytes back to back, the file's end, Ctrl-Z, CR LF).
+TEST_F(LineIndex, PageShowsTheLinesThatLineByLineLoadsShow) {
+    std::string mixed;
+    for (int i = 0; i < 400; ++i)
+        mixed += std::string(static_cast<size_t>(i * 53 % 600), static_cast<char>('a' + i % 26)) +
+                 (i % 4 ? "\n" : "\r\n") + (i % 9 ? "" : "\t\0x\n");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"lines of 0 to 599 bytes", mixed},
+        {"pieces of 255 bytes back to back, no LF", std::string(40 * 255 + 17, 'p')},
+        {"the file ends inside the page without LF", "one\ntwo\n" + std::string(600, 'z')},
+        {"Ctrl-Z begins a line inside the page", std::string(30, 'q') + "\nr\n\x1A" + "hidden\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool dos : {true, false}) {
+            for (const uint16_t first :
+                 {uint16_t{1}, uint16_t{2}, uint16_t{7}, uint16_t{40}, uint16_t{390}}) {
+                SCOPED_TRACE(std::string(c.name) + (dos ? ", dos_fopen" : ", fopen") + ", first line " +
+                             std::to_string(first));
+                open_file(c.text);
+                if (dos) {
+                    fclose(stream);
+                    stream = pc::dos_fopen(dir.write("viewed.txt", c.text).c_str(), "rb");
+                    ASSERT_NE(stream, nullptr);
+                }
+                std::vector<std::optional<std::string>> one_by_one;
+                for (uint16_t i = 0; i < 25; ++i)
+                    one_by_one.push_back(line(static_cast<uint16_t>(first + i)));
+                view_page(stream, 25, first);
+                for (int i = 0; i < 25; ++i)
+                    EXPECT_EQ(slot(i), one_by_one[static_cast<size_t>(i)]) << "row " << i;
+                close_file();
+            }
+        }
+    }
+}
+
 // A viewing after another reads its own index, not what the one before recorded at the same numbers.
 TEST_F(LineIndex, NextViewingReadsItsOwnRecords) {
     const struct {
