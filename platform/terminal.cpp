@@ -83,13 +83,15 @@ class TerminalFrontEnd final : public FrontEnd {
 
     // A key read blocks in poll straight away, which answers at once for input already waiting: one system
     // call and a read per key. The screen was brought up to date before the wait; only a signal's work (a
-    // resize, a resume) calls for drawing again after it.
+    // resize, a resume) calls for drawing again after it. A pass that draws for a signal also reads what
+    // was typed before it, so that keys typed while the terminal was too small are read (and dropped)
+    // before the screen shows the terminal's new size.
     void pump(bool wait) override {
         test_started_ = Clock::now();
         {
             std::unique_lock lock(terminal_lock_);
-            refresh();
-            if (!wait && test_started_ - last_input_check_ >= INPUT_CHECK_INTERVAL) {
+            const bool signalled = refresh();
+            if (!wait && (signalled || test_started_ - last_input_check_ >= INPUT_CHECK_INTERVAL)) {
                 read_input(lock, false);
                 last_input_check_ = test_started_;
             }
@@ -100,7 +102,7 @@ class TerminalFrontEnd final : public FrontEnd {
             const Woken woken = wait_for_input(-1);
             std::unique_lock lock(terminal_lock_);
             if (woken.signal) refresh();
-            if (woken.input) read_input(lock, true);
+            read_input(lock, woken.input);
         }
         program_now(Mode::computing);
     }
@@ -125,7 +127,7 @@ class TerminalFrontEnd final : public FrontEnd {
                 idle_wait_ms_ = IDLE_WAIT_MS;
                 std::unique_lock lock(terminal_lock_);
                 refresh();
-                if (woken.input) read_input(lock, true);
+                read_input(lock, woken.input);
             } else {
                 idle_wait_ms_ = std::min(2 * idle_wait_ms_, LONGEST_IDLE_WAIT_MS);
             }
@@ -151,23 +153,26 @@ class TerminalFrontEnd final : public FrontEnd {
   private:
     // The program's thread, with terminal_lock_ held: the rows stored to since the last look and the
     // pointer and cursor reach the terminal; everything when it lost what it showed. Nothing is drawn once
-    // the terminal is left.
-    void refresh() {
-        if (term::terminal_left()) return;
+    // the terminal is left. Returns whether a signal's work (a resize, a resume) was taken.
+    bool refresh() {
+        if (term::terminal_left()) return false;
         Machine& m = machine();
-        if (term::take_resize()) {
+        const bool resized = term::take_resize();
+        if (resized) {
             winsize size = {};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
                 resize_term(size.ws_row, size.ws_col);
             display_.invalidate();
             resized_ = true;
         }
-        if (term::take_resume()) display_.invalidate();
+        const bool resumed = term::take_resume();
+        if (resumed) display_.invalidate();
         if (m.mouse.reset_done) term::enable_mouse_reports();
         const uint32_t rows = std::exchange(m.damaged_rows, 0);
         if (display_.update(video_, rows, term::machine_shown(), [this] { after_update(); }))
             screen_changed_ = true;
         last_refresh_ = Clock::now().time_since_epoch().count();
+        return resized || resumed;
     }
 
     // With terminal_lock_ held, once the terminal's next picture is known and before it is sent.
