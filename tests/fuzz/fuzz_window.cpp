@@ -290,10 +290,12 @@ class Session {
         auto free_slot =
             std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.w == nullptr; });
         int16_t row = pick(in_, -1, ROWS - 1);
-        const int16_t col = pick(in_, -1, 98, {INT16_MIN, -1000, 1000, INT16_MAX});
-        // The cursor row may stand below the screen (after win_newline on a window at the bottom): a
-        // window there would lie off the screen.
+        int16_t col = pick(in_, -1, 98, {INT16_MIN, -1000, 1000, INT16_MAX});
+        // The cursor row may stand below the screen (after win_newline on a window at the bottom), and its
+        // column left of it (the cursor put at a negative column): a window opened at the cursor there
+        // would lie off the screen.
         if (row < 0 && (scr_row() < 0 || scr_row() >= ROWS)) row = 0;
+        if (col < 0 && scr_col() < 0) col = 0;
         const int top = row < 0 ? scr_row() : row;
         const int16_t height = pick(in_, -2, ROWS - top, NEGATIVE_EXTREME);
         const int16_t width = pick(in_, -2, 100, ANY_EXTREME);
