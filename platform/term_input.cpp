@@ -20,19 +20,23 @@ void configure_input() {
     keypad(stdscr, TRUE);
 }
 
+// The entry's strings are read by their place: the standard ones in the order of strnames, then the
+// extended ones, whose names follow the extended booleans' and numbers'. A look-up by name (tigetstr) goes
+// through every string for an extended name, which for the entry's 150-odd key names cost more than
+// making the whole key table.
 std::vector<TerminfoKey> terminfo_keys() {
     std::vector<TerminfoKey> keys;
-    const auto add = [&keys](const char* name) {
-        if (name[0] != 'k') return;
-        const char* bytes = terminal_string(name);
-        if (bytes != nullptr) keys.push_back({name, bytes});
-    };
-    for (size_t index = 0; index < STRCOUNT; ++index)
-        add(strnames[index]);
-    // The extended names follow the extended booleans' and numbers'.
     const TERMTYPE& entry = cur_term->type;
-    for (size_t index = 0; index < entry.ext_Strings; ++index)
-        add(entry.ext_Names[entry.ext_Booleans + entry.ext_Numbers + index]);
+    const size_t extended_from = entry.num_Strings - entry.ext_Strings;
+    for (size_t index = 0; index < entry.num_Strings; ++index) {
+        const char* name =
+            index < extended_from
+                ? strnames[index]
+                : entry.ext_Names[entry.ext_Booleans + entry.ext_Numbers + (index - extended_from)];
+        const char* bytes = entry.Strings[index];
+        if (name[0] == 'k' && bytes != nullptr && bytes != reinterpret_cast<const char*>(-1))
+            keys.push_back({name, bytes});
+    }
     return keys;
 }
 

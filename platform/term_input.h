@@ -34,8 +34,13 @@ class InputReader {
     // the terminal's input has ended (it hung up: nothing more will ever come), after what came before.
     [[nodiscard]] bool read_available(std::deque<InputEvent>& queue, int cell_width, bool ready);
 
+    // Makes the key table if it is not made yet. A program about to wait for a key has time for it, where
+    // its first key would otherwise wait while the table is made.
+    void prepare() { parser(); }
+
   private:
-    // Made at the first bytes read, so that starting up does not wait for the key table.
+    // Made at the first bytes read or the first wait for a key, whichever comes first, so that starting up
+    // does not wait for the key table.
     InputParser& parser();
 
     int fd_;

@@ -95,6 +95,7 @@ class TerminalFrontEnd final : public FrontEnd {
                 read_input(lock, false);
                 last_input_check_ = test_started_;
             }
+            if (wait && machine().input.empty()) input_.prepare();
         }
         if (!wait || !machine().input.empty()) return;
         program_now(Mode::reading);

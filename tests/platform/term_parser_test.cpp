@@ -343,6 +343,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TableCase{"FixedFormsWithoutAnEntry", {}, "\x1b[A\x1bOP\x1b[[E", "00 48 00 3B 00 3F"},
         TableCase{"EntryNameTakesItsPcKey", {{"kf1", "\x1b[99z"}}, "\x1b[99z", extended(SCAN_F1)},
+        TableCase{"ExtendedNameTakesItsPcKey", {{"kLFT5", "\x1b[99z"}}, "\x1b[99z", extended(SCAN_CTRL_LEFT)},
+        // The first and the last of the names in byte order.
+        TableCase{"NameFirstInOrderTakesItsPcKey", {{"kDC", "\x1b[99z"}}, "\x1b[99z", extended(SCAN_DEL)},
+        TableCase{"NameLastInOrderTakesItsPcKey", {{"kslt", "\x1b[99z"}}, "\x1b[99z", extended(SCAN_END)},
+        TableCase{"NamePastTheLastHasNoPcKey", {{"kz", "\x1b[99z"}}, "\x1b[99zx", "78"},
         TableCase{"EntryMeaningWins", {{"kf5", "\x1b[A"}}, "\x1b[A", extended(SCAN_F5)},
         TableCase{"EntryKeyWithoutPcCodeTakesTheFixedMeaning",
                   {{"kel", "\x1b[8^"}},
