@@ -67,6 +67,14 @@ Crtc* crtc_of(Machine& m, uint16_t port) {
     return nullptr;
 }
 
+// A write to a CRT controller's data register: the register its index selects takes it.
+void write_register(Machine& m, Crtc& crtc, uint8_t value) {
+    uint8_t& reg = crtc.regs[crtc.index % crtc.regs.size()];
+    if (reg == value) return;
+    reg = value;
+    m.worked = true;
+}
+
 // A write to port: the CRT controllers' index and data registers take it; no other port answers.
 void write_port(Machine& m, uint16_t port, uint8_t value) {
     Crtc* crtc = crtc_of(m, port);
@@ -75,10 +83,7 @@ void write_port(Machine& m, uint16_t port, uint8_t value) {
         crtc->index = value;
         return;
     }
-    uint8_t& reg = crtc->regs[crtc->index % crtc->regs.size()];
-    if (reg == value) return;
-    reg = value;
-    m.worked = true;
+    write_register(m, *crtc, value);
 }
 
 // A program that started no machine has the default one powered on by its first port, memory or interrupt
@@ -219,6 +224,14 @@ void outw(uint16_t port, uint16_t value) {
     if (!powered_machine) [[unlikely]]
         return PoweringOn<outw>::call(port, value);
     Machine& m = *powered_machine;
+    // A word to a CRT controller's index port sets the index and the register it selects, as the screen
+    // layer moves the cursor: two port writes after every output routine.
+    if (port == COLOUR_INDEX || port == MONO_INDEX) {
+        Crtc& crtc = port == COLOUR_INDEX ? m.colour_crtc : m.mono_crtc;
+        crtc.index = lo(value);
+        write_register(m, crtc, hi(value));
+        return;
+    }
     write_port(m, port, lo(value));
     write_port(m, static_cast<uint16_t>(port + 1), hi(value));
 }
