@@ -32,7 +32,9 @@ constexpr long VIEWER_LAST_LINE = 65534;
 constexpr auto AFTERMATH = 15ms;
 constexpr auto KEY_TIMEOUT = 10s;
 constexpr auto END_TIMEOUT = 60s;
-constexpr int FILE_RUNS = 3;
+// Starts of each program on each file. On a quiet machine one start of less on the log took 3.7 ms and
+// another 5.6 ms (15 starts): the median of three moved by a tenth from one run to the next.
+constexpr int FILE_RUNS = 9;
 
 double millis(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
