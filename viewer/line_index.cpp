@@ -258,16 +258,21 @@ long find_lines(FILE* stream, long start, uint16_t line) {
 
 // view_line without moving the stream: `stand` receives the position a seek to the line and a read of it
 // would leave the stream at, and is left alone where the stream would not move.
+// Begins the index where it has not begun: records 0 and 1 both hold the stream's position, the start of the
+// file. Returns whether the index has begun.
+bool begin_index(FILE* stream) {
+    if (view_indexed != 0) return true;
+    const long start = ftell(stream);
+    uint8_t bytes[8];
+    encode_record(bytes, start);
+    encode_record(bytes + 4, start);
+    if (start < 0 || !write_records(0, bytes, 2)) return false;
+    view_indexed = 1;
+    return true;
+}
+
 int16_t load_line(FILE* stream, uint16_t line, int16_t slot, long* stand) {
-    // Begin the index: records 0 and 1 both hold the start of the file.
-    if (view_indexed == 0) {
-        const long start = ftell(stream);
-        uint8_t bytes[8];
-        encode_record(bytes, start);
-        encode_record(bytes + 4, start);
-        if (start < 0 || !write_records(0, bytes, 2)) return line_lost(slot);
-        view_indexed = 1;
-    }
+    if (!begin_index(stream)) return line_lost(slot);
     if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
     long offset;
     if (line <= view_indexed) {
@@ -297,6 +302,16 @@ int16_t load_line(FILE* stream, uint16_t line, int16_t slot, long* stand) {
     return 0;
 }
 
+// Extends the index towards line `last` of a page in one pass, which the page's loads then find recorded:
+// a pass for each line would read a block of the file and write the index file for each line of a new
+// page. Only lines are found here; the loads meet the end of the file where loading line by line meets it
+// (a piece that begins with Ctrl-Z ends the file only once read).
+void index_page(FILE* stream, uint32_t last) {
+    long start;
+    if (begin_index(stream) && view_end_line == 0 && last > view_indexed && read_record(view_indexed, &start))
+        find_lines(stream, start, static_cast<uint16_t>(last));
+}
+
 }  // namespace
 
 int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
@@ -317,6 +332,8 @@ void view_page(FILE* stream, int16_t count, uint16_t first) {
     long stand = -1;
     page_loading = true;
     page_block_held = false;
+    if (count > 0)
+        index_page(stream, std::min(first + static_cast<uint32_t>(count) - 1, uint32_t{VIEW_LINE_LIMIT} - 1));
     for (int16_t i = 0; i < count; i++) {
         const uint32_t line = first + static_cast<uint32_t>(i);
         if (line < VIEW_LINE_LIMIT)

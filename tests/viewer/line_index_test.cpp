@@ -255,26 +255,34 @@ TEST_F(LineIndex, PageLoadedAgainShowsTheFileAsItIsNow) {
     EXPECT_EQ(slot(1), "dd");
 }
 
-// A page is read in one piece, each line cut from it: every page must show what loading its lines one by
-// one shows, wherever its lines end (pieces of 255 bytes back to back, the file's end, Ctrl-Z, CR LF).
-TEST_F(LineIndex, PageShowsTheLinesThatLineByLineLoadsShow) {
+struct PageCase {
+    const char* name;
+    std::string text;
+};
+
+// Files whose lines end in every way a page can meet: pieces of 255 bytes back to back, the file's end,
+// Ctrl-Z, CR LF, tabs and NUL bytes.
+std::vector<PageCase> page_cases() {
     std::string mixed;
     for (int i = 0; i < 400; ++i)
         mixed += std::string(static_cast<size_t>(i * 53 % 600), static_cast<char>('a' + i % 26)) +
                  (i % 4 ? "\n" : "\r\n") + (i % 9 ? "" : "\t\0x\n");
-    const struct {
-        const char* name;
-        std::string text;
-    } cases[] = {
+    return {
         {"lines of 0 to 599 bytes", mixed},
         {"pieces of 255 bytes back to back, no LF", std::string(40 * 255 + 17, 'p')},
         {"the file ends inside the page without LF", "one\ntwo\n" + std::string(600, 'z')},
         {"Ctrl-Z begins a line inside the page", std::string(30, 'q') + "\nr\n\x1A" + "hidden\n"},
     };
-    for (const auto& c : cases) {
+}
+
+constexpr uint16_t PAGE_FIRSTS[] = {1, 2, 7, 40, 390};
+
+// A page is read in one piece, each line cut from it: every page must show what loading its lines one by
+// one shows, wherever its lines end.
+TEST_F(LineIndex, PageShowsTheLinesThatLineByLineLoadsShow) {
+    for (const PageCase& c : page_cases()) {
         for (const bool dos : {true, false}) {
-            for (const uint16_t first :
-                 {uint16_t{1}, uint16_t{2}, uint16_t{7}, uint16_t{40}, uint16_t{390}}) {
+            for (const uint16_t first : PAGE_FIRSTS) {
                 SCOPED_TRACE(std::string(c.name) + (dos ? ", dos_fopen" : ", fopen") + ", first line " +
                              std::to_string(first));
                 open_file(c.text);
@@ -291,6 +299,43 @@ TEST_F(LineIndex, PageShowsTheLinesThatLineByLineLoadsShow) {
                     EXPECT_EQ(slot(i), one_by_one[static_cast<size_t>(i)]) << "row " << i;
                 close_file();
             }
+        }
+    }
+}
+
+// A page beyond the lines indexed so far extends the index to its last line in one pass; what it leaves
+// is what loading its lines one by one on a fresh index leaves: the lines, the records, the lines counted,
+// the end found and the stream's position.
+TEST_F(LineIndex, PageOnAFreshIndexLeavesWhatLineByLineLoadsLeave) {
+    struct Outcome {
+        std::vector<std::optional<std::string>> slots;
+        std::vector<int32_t> records;
+        uint16_t indexed, end_line;
+        long position;
+    };
+    const auto outcome = [&] {
+        Outcome o{{}, records(), view_indexed, view_end_line, ftell(stream)};
+        for (int i = 0; i < 25; ++i)
+            o.slots.push_back(slot(i));
+        return o;
+    };
+    for (const PageCase& c : page_cases()) {
+        for (const uint16_t first : PAGE_FIRSTS) {
+            SCOPED_TRACE(std::string(c.name) + ", first line " + std::to_string(first));
+            open_file(c.text);
+            for (uint16_t i = 0; i < 25; ++i)
+                view_line(stream, static_cast<uint16_t>(first + i), static_cast<int16_t>(i));
+            const Outcome one_by_one = outcome();
+            close_file();
+            open_file(c.text);
+            view_page(stream, 25, first);
+            const Outcome page = outcome();
+            close_file();
+            EXPECT_EQ(page.slots, one_by_one.slots);
+            EXPECT_EQ(page.records, one_by_one.records);
+            EXPECT_EQ(page.indexed, one_by_one.indexed);
+            EXPECT_EQ(page.end_line, one_by_one.end_line);
+            EXPECT_EQ(page.position, one_by_one.position);
         }
     }
 }
