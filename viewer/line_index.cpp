@@ -10,6 +10,7 @@
 
 #include "pc.h"
 #include "viewer.h"
+#include "viewer_internal.h"
 
 char* view_slots[25];
 FILE* view_index_file;
@@ -314,6 +315,10 @@ void index_page(FILE* stream, uint32_t last) {
 
 }  // namespace
 
+int16_t view_line_unmoved(FILE* stream, uint16_t line, int16_t slot, long* stand) {
+    return load_line(stream, line, slot, stand);
+}
+
 int16_t view_line(FILE* stream, uint16_t line, int16_t slot) {
     long stand = -1;
     const int16_t result = load_line(stream, line, slot, &stand);
@@ -326,10 +331,7 @@ void view_empty_slots(int16_t count) {
         empty_slot(i);
 }
 
-// The stream is moved once, to where the page's last line read leaves it: a seek of a DOS stream costs a
-// system call and a refill of its buffer, which a seek per line would pay for nothing.
-void view_page(FILE* stream, int16_t count, uint16_t first) {
-    long stand = -1;
+void view_page_unmoved(FILE* stream, int16_t count, uint16_t first, long* stand) {
     page_loading = true;
     page_block_held = false;
     if (count > 0)
@@ -337,11 +339,18 @@ void view_page(FILE* stream, int16_t count, uint16_t first) {
     for (int16_t i = 0; i < count; i++) {
         const uint32_t line = first + static_cast<uint32_t>(i);
         if (line < VIEW_LINE_LIMIT)
-            load_line(stream, static_cast<uint16_t>(line), i, &stand);
+            load_line(stream, static_cast<uint16_t>(line), i, stand);
         else
             empty_slot(i);
     }
     page_loading = false;
+}
+
+// The stream is moved once, to where the page's last line read leaves it: a seek of a DOS stream costs a
+// system call and a refill of its buffer, which a seek per line would pay for nothing.
+void view_page(FILE* stream, int16_t count, uint16_t first) {
+    long stand = -1;
+    view_page_unmoved(stream, count, first, &stand);
     if (stand >= 0) fseek(stream, stand, SEEK_SET);
 }
 

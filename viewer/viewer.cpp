@@ -10,6 +10,7 @@
 #include "pc.h"
 #include "screen.h"
 #include "viewer.h"
+#include "viewer_internal.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ int16_t moved_sideways(uint8_t scan, int16_t offset, int16_t count, int16_t page
 }
 
 // Up, PgUp, Down, PgDn, Ctrl-End and Ctrl-Home move through the file: the new first line, after which the
-// page is loaded again. Nothing for any other key, and for Up on line 1.
-std::optional<uint16_t> moved_through_file(FILE* stream, uint8_t scan, uint16_t first, int16_t count) {
+// page is loaded again. Nothing for any other key, and for Up on line 1. stand: where the stream is to be
+// left (view_page_unmoved).
+std::optional<uint16_t> moved_through_file(FILE* stream, uint8_t scan, uint16_t first, int16_t count,
+                                           long* stand) {
     switch (scan) {
         case SCAN_UP:
             if (first > 1) return static_cast<uint16_t>(first - 1);
@@ -98,7 +101,7 @@ std::optional<uint16_t> moved_through_file(FILE* stream, uint8_t scan, uint16_t 
         case SCAN_PGDN:
             return clamped(lines_down(first, count), count);
         case SCAN_CTRL_END:
-            if (view_end_line == 0) view_line(stream, VIEW_LINE_LIMIT, -1);
+            if (view_end_line == 0) view_line_unmoved(stream, VIEW_LINE_LIMIT, -1, stand);
             // A page down from line -1, whose step to 0 lands on the end less a page, ends on the last line.
             // The end stays unknown only when the index could not be written: the page stays.
             if (view_end_line == 0) return first;
@@ -118,18 +121,23 @@ void start_index(FILE* stream) {
     view_end_line = 0;
 }
 
-// The key loop, from line 1 and offset 0: draw the page, read an extended key, move, until F10.
+// The key loop, from line 1 and offset 0: draw the page, read an extended key, move, until F10. The stream
+// is left where the last line read leaves it, as loading each page with view_page would.
 void page_through(FILE* stream, Window* window, int16_t count, int16_t page_width) {
     uint16_t first = 1;
     int16_t offset = 0;
-    view_page(stream, count, first);
+    long stand = -1;
+    view_page_unmoved(stream, count, first, &stand);
     for (;;) {
         view_draw(window, count, offset);
         const uint8_t scan = read_scan_code();
-        if (scan == SCAN_F10) return;
-        if (const std::optional<uint16_t> moved = moved_through_file(stream, scan, first, count)) {
+        if (scan == SCAN_F10) {
+            if (stand >= 0) fseek(stream, stand, SEEK_SET);
+            return;
+        }
+        if (const std::optional<uint16_t> moved = moved_through_file(stream, scan, first, count, &stand)) {
             first = *moved;
-            view_page(stream, count, first);
+            view_page_unmoved(stream, count, first, &stand);
         } else {
             offset = moved_sideways(scan, offset, count, page_width);
         }

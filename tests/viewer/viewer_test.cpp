@@ -358,6 +358,46 @@ TEST_F(Viewer, StreamIsViewedUntranslatedAndGetsItsModeBack) {
     fclose(stream);
 }
 
+// The stream is left where the last line read leaves it, as if each page had been loaded with view_page,
+// whatever the keys did in between; both kinds of stream.
+TEST_F(Viewer, StreamIsLeftAfterTheLastLineRead) {
+    const std::string text = numbered_lines(30);
+    const std::string path = dir.write("viewed.txt", text);
+    // The offset just after line n.
+    const auto after_line = [&](int n) {
+        size_t at = 0;
+        for (int i = 0; i < n; ++i)
+            at = text.find('\n', at) + 1;
+        return static_cast<long>(at);
+    };
+    const struct {
+        const char* name;
+        std::vector<Key> keys;
+        int last_line_read;
+    } cases[] = {
+        {"first page", {}, 23},
+        {"down twice", {DOWN, DOWN}, 25},
+        {"to the end", {CTRL_END}, 30},
+        {"to the end and back up", {CTRL_END, UP, UP}, 28},
+        {"to the end and sideways", {CTRL_END, extended(SCAN_RIGHT), HOME}, 30},
+        {"page down past the end", {PG_DN, PG_DN}, 30},
+        {"back to the start", {CTRL_END, CTRL_HOME}, 23},
+    };
+    for (const auto& c : cases) {
+        for (const bool dos : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (dos ? ", dos_fopen" : ", fopen"));
+            FILE* stream = dos ? pc::dos_fopen(path.c_str(), "rb") : fopen(path.c_str(), "rb");
+            ASSERT_NE(stream, nullptr);
+            for (const Key& key : c.keys)
+                pc::extended_key(key.code);
+            pc::extended_key(SCAN_F10);
+            EXPECT_EQ(view_stream(stream, 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr), 0);
+            EXPECT_EQ(ftell(stream), after_line(c.last_line_read));
+            fclose(stream);
+        }
+    }
+}
+
 TEST_F(Viewer, LeavingPutsTheScreenBack) {
     for (int16_t row = 0; row < 25; row++)
         scr_puts_at(row, 0, "background text on every row");
