@@ -168,11 +168,16 @@ void trim_piece(int16_t count) {
         if (line_buffer[i] == '\0') line_buffer[i] = ' ';
 }
 
-// The viewed file is read in blocks of this size while the index is extended, a whole number of the
-// 64-byte chunks in which its LF bytes are looked for.
+// The viewed file is read in blocks of at most this size while the index is extended, each a whole number
+// of the 64-byte chunks in which its LF bytes are looked for.
 constexpr size_t CHUNK_BYTES = 64;
 constexpr size_t SCAN_BYTES = 65536;
-static_assert(SCAN_BYTES % CHUNK_BYTES == 0);
+// A pass reads a small block first, enough for a page of lines, and each block after it twice as large, up
+// to SCAN_BYTES: a pass that finds a line or a page reads a few KiB, one to the end of the file large
+// blocks.
+constexpr size_t FIRST_SCAN_BYTES = 4096;
+static_assert(SCAN_BYTES % CHUNK_BYTES == 0 && FIRST_SCAN_BYTES % CHUNK_BYTES == 0);
+static_assert(FIRST_SCAN_BYTES > PIECE_BYTES);
 alignas(CHUNK_BYTES) char scan_block[SCAN_BYTES];
 
 // Bit i set where byte i of the chunk is LF. With a set of bits per chunk the lines are found at a few
@@ -231,9 +236,9 @@ long scan_end(const LineScan& scan) {
 // lost.
 long find_lines(FILE* stream, long start, uint16_t line) {
     LineScan scan{line, view_indexed, start, start, false};
-    for (;;) {
+    for (size_t block_bytes = FIRST_SCAN_BYTES;; block_bytes = std::min(2 * block_bytes, SCAN_BYTES)) {
         scan.block_start = scan.piece;
-        const size_t held = pc::dos_read_at(stream, scan.block_start, scan_block, SCAN_BYTES);
+        const size_t held = pc::dos_read_at(stream, scan.block_start, scan_block, block_bytes);
         const long held_end = scan.block_start + static_cast<long>(held);
         for (size_t base = 0; base < held; base += CHUNK_BYTES) {
             uint64_t bits = lf_bits(scan_block + base);
@@ -250,7 +255,7 @@ long find_lines(FILE* stream, long start, uint16_t line) {
         // end of the file, the rest; else the next block begins with what is left.
         while (held_end - scan.piece >= PIECE_BYTES)
             if (cut_piece(scan, scan.piece + PIECE_BYTES)) return scan_end(scan);
-        if (held < SCAN_BYTES) {
+        if (held < block_bytes) {
             if (held_end > scan.piece) cut_piece(scan, held_end);
             return scan_end(scan);
         }

@@ -441,7 +441,7 @@ TEST_F(LineIndex, FileLongerThan65534LinesEndsThere) {
     EXPECT_EQ(slot(0), std::nullopt);
 }
 
-// The file is read in large blocks (64 KiB) while the index grows: lines and 255-byte pieces that straddle
+// The file is read in blocks of up to 64 KiB while the index grows: lines and 255-byte pieces that straddle
 // the blocks' edges, a line longer than a block, and a Ctrl-Z that begins a piece at an edge, are found
 // where a piece-by-piece reading finds them, in one jump to the end or in many small steps.
 TEST_F(LineIndex, LinesAcrossReadBlocksStartWhereAPieceByPieceReadingFindsThem) {
@@ -474,6 +474,30 @@ TEST_F(LineIndex, LinesAcrossReadBlocksStartWhereAPieceByPieceReadingFindsThem) 
             EXPECT_EQ(view_end_line, lines + 1);
             EXPECT_EQ(records(), expected);
             close_file();
+        }
+    }
+}
+
+// A pass reads 4 KiB first, then 8 KiB, 16 KiB and so on: a Ctrl-Z or an LF at any byte near the ends of
+// the first blocks (4080 and 12272 for one long line, whose pieces the blocks begin with) is found where a
+// piece-by-piece reading finds it.
+TEST_F(LineIndex, LinesAroundTheFirstBlocksEndsStartWhereAPieceByPieceReadingFindsThem) {
+    for (const size_t window : {size_t{4030}, size_t{12220}}) {
+        for (size_t at = window; at < window + 100; ++at) {
+            const std::string texts[] = {
+                std::string(at, 'a') + "\x1A" + "hidden\n",
+                std::string(at, 'b') + "\nc\n",
+                std::string(at % 97, 'd') + "\n" + std::string(at - at % 97 - 1, 'e') + "\n\x1A" + "hidden\n",
+            };
+            for (const std::string& text : texts) {
+                SCOPED_TRACE("at " + std::to_string(at) + ": " + text.substr(0, 1));
+                open_file(text);
+                const std::vector<int32_t> expected = piece_starts(text);
+                EXPECT_EQ(view_line(stream, 65000, 0), 1);
+                EXPECT_EQ(view_end_line, expected.size() - 1);
+                EXPECT_EQ(records(), expected);
+                close_file();
+            }
         }
     }
 }
