@@ -202,7 +202,7 @@ constexpr std::array<uint8_t, 10> ALT_DIGIT_SCAN = {129, 120, 121, 122, 123, 124
 constexpr size_t MAX_SEQUENCE = 32;
 
 // The entry's names with their keys, in the order of the names: an entry lists some 150 key names and each
-// is looked up here once, when the first input arrives, which a search through KEY_SOURCES comparing every
+// is looked up here once, when the key table is made, which a search through KEY_SOURCES comparing every
 // name made cost a fifth of a millisecond of the program's first key.
 constexpr size_t NAMED_COUNT =
     static_cast<size_t>(std::ranges::count(KEY_SOURCES, KeySource::entry, &KeySource::origin));

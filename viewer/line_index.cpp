@@ -262,8 +262,6 @@ long find_lines(FILE* stream, long start, uint16_t line) {
     }
 }
 
-// view_line without moving the stream: `stand` receives the position a seek to the line and a read of it
-// would leave the stream at, and is left alone where the stream would not move.
 // Begins the index where it has not begun: records 0 and 1 both hold the stream's position, the start of the
 // file. Returns whether the index has begun.
 bool begin_index(FILE* stream) {
@@ -277,6 +275,8 @@ bool begin_index(FILE* stream) {
     return true;
 }
 
+// view_line without moving the stream: `stand` receives the position a seek to the line and a read of it
+// would leave the stream at, and is left alone where the stream would not move.
 int16_t load_line(FILE* stream, uint16_t line, int16_t slot, long* stand) {
     if (!begin_index(stream)) return line_lost(slot);
     if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
