@@ -260,7 +260,9 @@ int16_t menu_select(char* choice) {
     int16_t k;
     for (;;) {
         k = next_command(w, srow, start, choice, a, hl);
-        if (k == NO_KEY) continue;
+        // An extended key of scan code 0 is no key: ending on it would hand the caller 0, which means
+        // "entry taken, go on adding" from a menu already closed.
+        if (k == NO_KEY || k == 0) continue;
         if (move_cursor(w, k)) continue;
         if (turn_page(w, k, srow, start)) continue;
         break;

@@ -175,6 +175,25 @@ TEST_F(Menu, ChoiceOnTheFirstFullPageEndsTheMenuAtOnce) {
     expect_screen_restored();
 }
 
+// An extended key of scan code 0 is no key the selection knows, and ending the selection with it would
+// return 0, which tells the caller the entry was taken while the menu is already closed.
+TEST_F(Menu, ExtendedKeyOfScanCodeZeroLeavesTheSelectionRunning) {
+    for (const pc::Mouse mouse : {pc::Mouse::none, pc::Mouse::driver}) {
+        SCOPED_TRACE(mouse == pc::Mouse::none ? "no mouse driver" : "mouse driver");
+        results.clear();
+        start(mouse);
+        ASSERT_EQ(open(1), 0);
+        pc::extended_key(0);
+        pc::extended_key(SCAN_DOWN);
+        pc::extended_key(0);
+        probe::keys("\r");
+        EXPECT_EQ(add(150), ASCII_ENTER);
+        EXPECT_EQ(results.size(), 80u);
+        EXPECT_STREQ(choice, "e004");
+        expect_screen_restored();
+    }
+}
+
 TEST_F(Menu, EmptyListGivesAnEmptyChoice) {
     start();
     ASSERT_EQ(open(1), 0);
