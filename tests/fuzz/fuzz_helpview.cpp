@@ -9,10 +9,10 @@
 // descriptor left open, a block left over on the quit path, or a screen not put back on quitting is a
 // finding.
 #include <sanitizer/allocator_interface.h>
-#include <sanitizer/lsan_interface.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -130,7 +130,8 @@ void queue_script(fuzz::Bytes& in, User& user) {
 // Blocks allocated while helpview runs and not freed since. The run's machine is replaced before they are
 // looked at, so that what the machine allocated is gone and only the program's blocks remain. helpview's
 // failure exits end the program with its windows still open, as the program's end gives all memory back:
-// those blocks are no leak. The quit path closes everything, and there a block still here is one.
+// those blocks are no leak, and are given back after the run. The quit path closes everything, and there a
+// block still here is one.
 class LiveBlocks {
   public:
     static void install() { __sanitizer_install_malloc_and_free_hooks(allocated, freed); }
@@ -151,9 +152,12 @@ class LiveBlocks {
             n += live(slots_[used_[i]]);
         return n;
     }
-    static void ignore_all() {
+    // What a failure exit left is given back, as the program's end gives it back. Kept, it piled up over a
+    // long fuzzing run (2.7 KiB a run from the seeds, 1.7 KiB later on): 1.77 GB after ten minutes, near the
+    // fuzzer's memory limit. All of the program's blocks come from the C allocation functions.
+    static void release_all() {
         for (size_t i = 0; i < used_count_; ++i)
-            if (live(slots_[used_[i]])) __lsan_ignore_object(const_cast<const void*>(slots_[used_[i]]));
+            if (live(slots_[used_[i]])) std::free(const_cast<void*>(slots_[used_[i]]));
     }
 
   private:
@@ -245,6 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LiveBlocks::overflowed()) fuzz::finding("more blocks than the record can follow");
     if (code == EXIT_QUIT && LiveBlocks::count() != 0)
         fuzz::finding(std::to_string(LiveBlocks::count()) + " blocks left after quitting");
-    LiveBlocks::ignore_all();
+    LiveBlocks::release_all();
     return 0;
 }
