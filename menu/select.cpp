@@ -119,7 +119,8 @@ int16_t status_row(const Window* w) {
 
 // The next key, or a selectable menu's mouse command when no key waits. Without a mouse driver the cell
 // under the cursor is read into choice and highlighted on every pass, and takes its own attribute back
-// when an extended key begins; an extended key comes back as the negative of its scan code.
+// when an extended key begins; an extended key comes back as the negative of its scan code (scan code 0
+// as no key).
 int16_t next_command(const Window* w, int16_t srow, int16_t start, char* choice, int16_t a, int16_t hl) {
     int16_t k = menu_poll_key();
     if (k == NO_KEY && selectable && mouse_present()) k = menu_mouse_command(srow, start);
@@ -130,6 +131,9 @@ int16_t next_command(const Window* w, int16_t srow, int16_t start, char* choice,
     if (k == 0) {
         if (!mouse_present()) scr_puts_at_attr(cursor_row, cursor_col, choice, a);
         k = static_cast<int16_t>(-menu_poll_key());
+        // Scan code 0 is no key. Ending the selection on it would hand the caller 0, which means "entry
+        // taken, go on adding", from a menu already closed.
+        if (k == 0) k = NO_KEY;
     }
     return k;
 }
@@ -260,9 +264,7 @@ int16_t menu_select(char* choice) {
     int16_t k;
     for (;;) {
         k = next_command(w, srow, start, choice, a, hl);
-        // An extended key of scan code 0 is no key: ending on it would hand the caller 0, which means
-        // "entry taken, go on adding" from a menu already closed.
-        if (k == NO_KEY || k == 0) continue;
+        if (k == NO_KEY) continue;
         if (move_cursor(w, k)) continue;
         if (turn_page(w, k, srow, start)) continue;
         break;
