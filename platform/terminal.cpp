@@ -283,12 +283,15 @@ class TerminalFrontEnd final : public FrontEnd {
         }
     }
 
+    // The page is copied with the terminal lock held. A copy taken before one of the program's refreshes
+    // and sent after it would put back what that refresh replaced (a result drawn at the end of a long
+    // computation), and nothing would show the result again until the program's next key test.
     void paint_page() {
+        const std::lock_guard lock(terminal_lock_);
+        if (ended_ || term::terminal_left()) return;
         std::array<uint8_t, PAGE_BYTES> page;
         for (size_t at = 0; at < page.size(); ++at)
             page[at] = std::atomic_ref<uint8_t>(video_[at]).load(std::memory_order_relaxed);
-        const std::lock_guard lock(terminal_lock_);
-        if (ended_ || term::terminal_left()) return;
         display_.update(page.data(), EVERY_ROW, display_.shown(), [this] { after_update(); });
         last_refresh_ = Clock::now().time_since_epoch().count();
     }

@@ -385,8 +385,10 @@ TEST(Endings, NotATerminal) {
 // ---- While running ---------------------------------------------------------------------------------------
 
 // Output left unshown when the program goes on computing without input is shown while it computes: the
-// notice before the 2 s of work appears before the result after it. The key that starts the work comes at
-// once, or after the program has waited long enough in its key read for the painter to rest.
+// notice before the 2 s of work appears before the result after it, and the result stays once the program
+// waits for a key (a picture of the page taken while it computed must not be sent after the result). The
+// key that starts the work comes at once, or after the program has waited long enough in its key read for
+// the painter to rest.
 class NoticeBeforeALongComputation : public testing::TestWithParam<std::chrono::milliseconds> {};
 
 TEST_P(NoticeBeforeALongComputation, IsSeen) {
@@ -397,6 +399,8 @@ TEST_P(NoticeBeforeALongComputation, IsSeen) {
     ASSERT_TRUE(term.wait_for_text("Searching...")) << term.screen_text();
     EXPECT_FALSE(term.contains("Found.")) << "the computation had already ended";
     EXPECT_TRUE(term.wait_for_text("Found.")) << term.screen_text();
+    term.quiet_for(100ms);
+    EXPECT_TRUE(term.contains("Found.")) << term.screen_text();
     term.type("x");
     EXPECT_EQ(term.wait_exit(), 0);
 }
