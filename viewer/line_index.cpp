@@ -1,13 +1,10 @@
 // Random access to the lines of a text file: the start offset of every line is kept in a temporary index
 // file, which grows only as far as a request needs, and the lines of one page are loaded into view_slots.
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "line_ends.h"
 #include "pc.h"
 #include "viewer.h"
 #include "viewer_internal.h"
@@ -170,33 +167,17 @@ void trim_piece(int16_t count) {
 
 // The viewed file is read in blocks of at most this size while the index is extended, each a whole number
 // of the 64-byte chunks in which its LF bytes are looked for.
-constexpr size_t CHUNK_BYTES = 64;
 constexpr size_t SCAN_BYTES = 65536;
 // A pass reads a small block first, enough for a page of lines, and each block after it twice as large, up
 // to SCAN_BYTES: a pass that finds a line or a page reads a few KiB, one to the end of the file large
 // blocks.
 constexpr size_t FIRST_SCAN_BYTES = 4096;
-static_assert(SCAN_BYTES % CHUNK_BYTES == 0 && FIRST_SCAN_BYTES % CHUNK_BYTES == 0);
+static_assert(SCAN_BYTES % LF_CHUNK_BYTES == 0 && FIRST_SCAN_BYTES % LF_CHUNK_BYTES == 0);
 static_assert(FIRST_SCAN_BYTES > PIECE_BYTES);
-alignas(CHUNK_BYTES) char scan_block[SCAN_BYTES];
-
-// Bit i set where byte i of the chunk is LF. With a set of bits per chunk the lines are found at a few
-// instructions per 64 bytes and a few per line, where a search per line costs a call and its set-up.
-uint64_t lf_bits(const char* chunk) {
-    uint64_t bits = 0;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (size_t i = 0; i < CHUNK_BYTES; i += 16) {
-        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk + i));
-        bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
-                << i;
-    }
-#else
-    for (size_t i = 0; i < CHUNK_BYTES; i++)
-        bits |= static_cast<uint64_t>(chunk[i] == '\n') << i;
-#endif
-    return bits;
-}
+alignas(LF_CHUNK_BYTES) char scan_block[SCAN_BYTES];
+// With a set of bits per chunk the lines are found at a few instructions per 64 bytes and a few per line,
+// where a search per line costs a call and its set-up.
+uint64_t scan_lf_bits[SCAN_BYTES / LF_CHUNK_BYTES];
 
 // The lines after line view_indexed, found a block at a time: `piece` is the start of the next line, and
 // scan_block holds the file from block_start (at most piece) on.
@@ -211,7 +192,8 @@ struct LineScan {
 // Ends the piece at `end`, as read_piece would have ended it, and queues the record of the line after it.
 // Returns whether the scan stops here: at a piece that begins with Ctrl-Z, which ends the file, at the
 // line wanted, at the line limit, or at a record lost.
-bool cut_piece(LineScan& scan, long end) {
+// Inlined: it runs once per line, most often from the loop over the LF bytes.
+[[gnu::always_inline]] inline bool cut_piece(LineScan& scan, long end) {
     if (scan_block[scan.piece - scan.block_start] == CTRL_Z) return true;
     scan.piece = end;
     queue_record(end);
@@ -240,10 +222,13 @@ long find_lines(FILE* stream, long start, uint16_t line) {
         scan.block_start = scan.piece;
         const size_t held = pc::dos_read_at(stream, scan.block_start, scan_block, block_bytes);
         const long held_end = scan.block_start + static_cast<long>(held);
-        for (size_t base = 0; base < held; base += CHUNK_BYTES) {
-            uint64_t bits = lf_bits(scan_block + base);
+        const size_t chunks = (held + LF_CHUNK_BYTES - 1) / LF_CHUNK_BYTES;
+        find_lf_bits(scan_block, chunks, scan_lf_bits);
+        for (size_t chunk = 0; chunk < chunks; chunk++) {
+            const size_t base = chunk * LF_CHUNK_BYTES;
+            uint64_t bits = scan_lf_bits[chunk];
             // Bytes past those read are left over from an earlier block.
-            if (held - base < CHUNK_BYTES) bits &= (uint64_t{1} << (held - base)) - 1;
+            if (held - base < LF_CHUNK_BYTES) bits &= (uint64_t{1} << (held - base)) - 1;
             for (; bits != 0; bits &= bits - 1) {
                 const long end = scan.block_start + static_cast<long>(base) + __builtin_ctzll(bits) + 1;
                 while (end - scan.piece > PIECE_BYTES)

@@ -1,0 +1,73 @@
+// The LF bytes of a block of the viewed file as bit maps, the widest vector instructions the processor has
+// chosen once: the index finds every line of a file this way, and the search is most of its work after
+// the file's own reading.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QORWIN_X86_VECTORS 1
+#endif
+
+#include "line_ends.h"
+
+namespace {
+
+constexpr char LF = '\n';
+
+void lf_bits_portable(const char* block, size_t chunks, uint64_t* bits) {
+    for (size_t chunk = 0; chunk < chunks; chunk++) {
+        const char* bytes = block + chunk * LF_CHUNK_BYTES;
+        uint64_t word = 0;
+        for (size_t i = 0; i < LF_CHUNK_BYTES; i++)
+            word |= static_cast<uint64_t>(bytes[i] == LF) << i;
+        bits[chunk] = word;
+    }
+}
+
+#ifdef QORWIN_X86_VECTORS
+__attribute__((target("sse2"))) void lf_bits_sse2(const char* block, size_t chunks, uint64_t* bits) {
+    const __m128i lf = _mm_set1_epi8(LF);
+    for (size_t chunk = 0; chunk < chunks; chunk++) {
+        const char* bytes = block + chunk * LF_CHUNK_BYTES;
+        uint64_t word = 0;
+        for (size_t i = 0; i < LF_CHUNK_BYTES; i += 16) {
+            const __m128i part = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            word |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, lf))))
+                    << i;
+        }
+        bits[chunk] = word;
+    }
+}
+
+__attribute__((target("avx2"))) void lf_bits_avx2(const char* block, size_t chunks, uint64_t* bits) {
+    const __m256i lf = _mm256_set1_epi8(LF);
+    for (size_t chunk = 0; chunk < chunks; chunk++) {
+        const char* bytes = block + chunk * LF_CHUNK_BYTES;
+        const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+        const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+        bits[chunk] =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))))
+                << 32;
+    }
+}
+#endif
+
+}  // namespace
+
+LfBitsVariants lf_bits_variants() {
+    LfBitsVariants variants{};
+    variants.list[variants.count++] = {"portable", lf_bits_portable};
+#ifdef QORWIN_X86_VECTORS
+    if (__builtin_cpu_supports("sse2")) variants.list[variants.count++] = {"sse2", lf_bits_sse2};
+    if (__builtin_cpu_supports("avx2")) variants.list[variants.count++] = {"avx2", lf_bits_avx2};
+#endif
+    return variants;
+}
+
+// The last variant is the widest.
+void find_lf_bits(const char* block, size_t chunks, uint64_t* bits) {
+    static const LfBitsRoutine chosen = [] {
+        const LfBitsVariants variants = lf_bits_variants();
+        return variants.list[variants.count - 1].routine;
+    }();
+    chosen(block, chunks, bits);
+}
