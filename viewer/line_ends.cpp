@@ -1,9 +1,17 @@
-// The LF bytes of a block of the viewed file as bit maps, the widest vector instructions the processor has
-// chosen once: the index finds every line of a file this way, and the search is most of its work after
-// the file's own reading.
-#if defined(__x86_64__) || defined(__i386__)
+// The LF bytes of a block of the viewed file as bit maps, with the widest vector instructions the processor
+// has: the index finds every line of a file this way, and the search is most of its work after the file's
+// own reading. Whether the processor has AVX2 comes from what the C library found at start-up: the
+// compiler's own probe runs at every program's start and asks the processor again, which costs tens of
+// microseconds on a virtual machine.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__has_include)
+#if __has_include(<sys/platform/x86.h>)
 #include <immintrin.h>
-#define QORWIN_X86_VECTORS 1
+#include <sys/platform/x86.h>
+#define QORWIN_RUNTIME_AVX2 1
+#endif
 #endif
 
 #include "line_ends.h"
@@ -22,8 +30,8 @@ void lf_bits_portable(const char* block, size_t chunks, uint64_t* bits) {
     }
 }
 
-#ifdef QORWIN_X86_VECTORS
-__attribute__((target("sse2"))) void lf_bits_sse2(const char* block, size_t chunks, uint64_t* bits) {
+#ifdef __SSE2__
+void lf_bits_sse2(const char* block, size_t chunks, uint64_t* bits) {
     const __m128i lf = _mm_set1_epi8(LF);
     for (size_t chunk = 0; chunk < chunks; chunk++) {
         const char* bytes = block + chunk * LF_CHUNK_BYTES;
@@ -36,7 +44,9 @@ __attribute__((target("sse2"))) void lf_bits_sse2(const char* block, size_t chun
         bits[chunk] = word;
     }
 }
+#endif
 
+#ifdef QORWIN_RUNTIME_AVX2
 __attribute__((target("avx2"))) void lf_bits_avx2(const char* block, size_t chunks, uint64_t* bits) {
     const __m256i lf = _mm256_set1_epi8(LF);
     for (size_t chunk = 0; chunk < chunks; chunk++) {
@@ -56,9 +66,11 @@ __attribute__((target("avx2"))) void lf_bits_avx2(const char* block, size_t chun
 LfBitsVariants lf_bits_variants() {
     LfBitsVariants variants{};
     variants.list[variants.count++] = {"portable", lf_bits_portable};
-#ifdef QORWIN_X86_VECTORS
-    if (__builtin_cpu_supports("sse2")) variants.list[variants.count++] = {"sse2", lf_bits_sse2};
-    if (__builtin_cpu_supports("avx2")) variants.list[variants.count++] = {"avx2", lf_bits_avx2};
+#ifdef __SSE2__
+    variants.list[variants.count++] = {"sse2", lf_bits_sse2};
+#endif
+#ifdef QORWIN_RUNTIME_AVX2
+    if (CPU_FEATURE_ACTIVE(AVX2)) variants.list[variants.count++] = {"avx2", lf_bits_avx2};
 #endif
     return variants;
 }
