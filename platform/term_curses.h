@@ -12,3 +12,8 @@ inline char* terminal_string(const char* name) {
     char* value = tigetstr(name);
     return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
+
+// A terminal string as terminfo's output routine sends it, byte by byte to out, its delays ("$<5>") made
+// pad characters where the line's speed needs them. A terminal that keeps pace by XON/XOFF gets only the
+// delays marked mandatory ("$<5/>"): it holds the line itself while it catches up.
+void put_terminal_string(const char* capability, int (*out)(int));

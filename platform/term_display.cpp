@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cp437.h"
@@ -72,7 +73,7 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
     return wrapped;
 }
 
-std::string* rendering = nullptr;  // where tputs's bytes go, while rendered runs
+std::string* rendering = nullptr;  // where the terminal string's bytes go, while rendered runs
 
 int render_byte(int byte) {
     *rendering += static_cast<char>(byte);
@@ -85,7 +86,7 @@ std::string rendered(const char* terminal_string) {
     std::string bytes;
     if (terminal_string == nullptr) return bytes;
     rendering = &bytes;
-    tputs(terminal_string, 1, render_byte);
+    put_terminal_string(terminal_string, render_byte);
     rendering = nullptr;
     return bytes;
 }
@@ -118,7 +119,9 @@ bool same_row(const std::array<uint16_t, SCREEN_ROWS * SCREEN_COLS>& a,
 }  // namespace
 
 bool colours_usable() {
-    return has_colors() && tigetnum("colors") >= 8 && tigetnum("pairs") >= 64;
+    const bool settable = (terminal_string("setaf") != nullptr && terminal_string("setab") != nullptr) ||
+                          (terminal_string("setf") != nullptr && terminal_string("setb") != nullptr);
+    return settable && tigetnum("colors") >= 8 && tigetnum("pairs") >= 64;
 }
 
 bool cursor_addressable() {
@@ -229,6 +232,7 @@ Shown machine_shown() {
 
 bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown,
                      const std::function<void()>& before_send) {
+    size_ = terminal_size();
     if (too_small()) {
         if (note_shown_) return false;
         show_size_note();
@@ -247,9 +251,6 @@ bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown,
         put(normal_);
         put(clear_);
         unknown_rows_ = EVERY_ROW;
-        // What ncurses holds for stdscr (the note, a resize's blanks) is not what the terminal shows: a
-        // key read through ncurses must not draw it.
-        untouchwin(stdscr);
     }
     const bool drawn = draw_rows();
     if (valid_ && !drawn && shown == machine_) return false;
@@ -273,7 +274,6 @@ bool Display::last_row_blank() const {
 void Display::invalidate() {
     valid_ = false;
     note_shown_ = false;
-    clearok(curscr, TRUE);
 }
 
 // The cells as the screen is to show them, for the marked rows and the rows of the pointer's old and new
@@ -402,7 +402,7 @@ void Display::scroll_region(int top, int bottom, int shift) {
 
 void Display::end_scroll_region() {
     if (!region_set_) return;
-    put_parameters(scroll_region_, 0, LINES - 1);
+    put_parameters(scroll_region_, 0, size_.rows - 1);
     region_set_ = false;
     forget_cursor();
 }
@@ -456,7 +456,7 @@ void Display::draw_row(int row, bool whole) {
         if (!whole && next_[at] == cells_[at]) continue;
         cells_[at] = next_[at];
         // A terminal that scrolls when its last cell is written cannot show that cell.
-        if (last_cell_scrolls_ && row == LINES - 1 && col == COLS - 1) continue;
+        if (last_cell_scrolls_ && row == size_.rows - 1 && col == size_.cols - 1) continue;
         if (col + 1 < SCREEN_COLS && !erase_to_end_.empty() && blank_to_end(row, col)) {
             move_to(row, col);
             use_look(hi(next_[at]));
@@ -507,7 +507,8 @@ void Display::show_cursor(int wanted) {
     shown_cursor_ = wanted;
 }
 
-// ncurses draws the note on a screen it clears first, in the terminal's normal look.
+// The note, on a screen cleared first, in the terminal's normal look, each line from the left edge. The
+// terminal's last cell stays empty where writing it would scroll the terminal.
 void Display::show_size_note() {
     note_shown_ = true;
     valid_ = false;
@@ -515,20 +516,25 @@ void Display::show_size_note() {
     put(normal_);
     put(default_colours_);
     show_cursor(CURSOR_HIDDEN);
-    send();
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    put(clear_);
     const std::string note[] = {
         "This program needs a terminal of",
         "at least " + std::to_string(SCREEN_COLS) + " columns and " + std::to_string(SCREEN_ROWS) + " rows.",
-        "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
+        "This one has " + std::to_string(size_.cols) + " columns and " + std::to_string(size_.rows) +
+            " rows.",
     };
     int row = 0;
     for (const std::string& part : note)
-        for (const std::string& line : wrap(part, static_cast<size_t>(std::max(COLS, 1))))
-            if (row < LINES) mvwaddstr(stdscr, row++, 0, line.c_str());
-    wnoutrefresh(stdscr);
-    doupdate();
+        for (std::string line : wrap(part, static_cast<size_t>(std::max(size_.cols, 1)))) {
+            if (row >= size_.rows) break;
+            if (last_cell_scrolls_ && row == size_.rows - 1 &&
+                std::cmp_greater_equal(line.size(), size_.cols))
+                line.resize(static_cast<size_t>(size_.cols - 1));
+            move_to(row++, 0);
+            put(line);
+            forget_cursor();
+        }
+    send();
 }
 
 void Display::put(const std::string& bytes) {
@@ -594,7 +600,7 @@ void Display::put_cell(uint16_t cell) {
         out_ += ' ';
     else
         out_.append(glyphs_[character].data(), glyph_sizes_[character]);
-    if (++cursor_col_ >= COLS) forget_cursor();
+    if (++cursor_col_ >= size_.cols) forget_cursor();
 }
 
 void Display::forget_cursor() {

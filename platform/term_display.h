@@ -2,8 +2,8 @@
 // terminal colours (or as the monochrome adapter's normal, bright, underline, reverse and blink), the
 // cursor where the CRT controller puts it, the mouse pointer drawn over its cell. Only cells that changed
 // since they were last shown are sent, in the terminal's own strings (from terminfo) and one write per
-// update; rows that moved up or down by whole rows are moved on the terminal by scrolling a region. ncurses
-// serves for the terminal's set-up and the note of the size needed.
+// update; rows that moved up or down by whole rows are moved on the terminal by scrolling a region. Of
+// ncurses only the terminfo entry serves.
 #pragma once
 
 #include "term_curses.h"
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "machine.h"
+#include "term_modes.h"
 
 namespace pc::term {
 
@@ -42,7 +43,7 @@ Shown machine_shown();
 // Whoever calls a Display (either thread) holds the front end's terminal lock.
 class Display {
   public:
-    // After newterm; colour: the machine runs in colour mode 3 (else monochrome mode 7).
+    // After setupterm; colour: the machine runs in colour mode 3 (else monochrome mode 7).
     explicit Display(bool colour);
     // Brings the terminal up to date with video (the displayed page) and shown. Only the rows in rows
     // (bit n: row n) can have changed since the last update; every row is looked at after invalidate, and
@@ -52,8 +53,11 @@ class Display {
     // (the way out of the terminal, for a signal) is ready by the time the terminal shows it.
     bool update(const uint8_t* video, uint32_t rows, const Shown& shown,
                 const std::function<void()>& before_send);
-    // The terminal, as ncurses last took its size, is smaller than the PC's screen.
-    static bool too_small() { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
+    // The terminal, as its size was last taken, is smaller than the PC's screen.
+    static bool too_small() {
+        const TerminalSize size = terminal_size();
+        return size.rows < SCREEN_ROWS || size.cols < SCREEN_COLS;
+    }
     // The terminal lost what it showed (resized, resumed): draw everything again at the next update.
     void invalidate();
     // Pointer and cursor as last shown.
@@ -120,6 +124,7 @@ class Display {
     bool erases_in_colour_ = false;           // erased cells take the background colour set (bce)
     bool last_cell_scrolls_ = false;  // writing the screen's last cell scrolls the terminal (am, no xenl)
 
+    TerminalSize size_;   // the terminal's, taken at the start of each update
     bool valid_ = false;  // the terminal shows what cells_ says
     bool note_shown_ = false;
     // What the terminal was last brought up to date with.

@@ -12,14 +12,6 @@
 
 namespace pc::term {
 
-void configure_input() {
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-}
-
 // The entry's strings are read by their place: the standard ones in the order of strnames, then the
 // extended ones, whose names follow the extended booleans' and numbers'. A look-up of each key name
 // (tigetstr) took twice as long: 17 us against 8 us for xterm-256color's 157 key strings.

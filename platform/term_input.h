@@ -1,6 +1,6 @@
 // Terminal input for the PC's console and mouse driver: the thin reader between the terminal's descriptor
-// and the decoder in term_parser.h. ncurses sets the terminal's input modes and holds its terminfo entry,
-// whose key sequences the decoder learns at start-up; the bytes themselves never pass through ncurses.
+// and the decoder in term_parser.h. ncurses holds the terminal's terminfo entry, whose key sequences the
+// decoder learns at start-up; the bytes themselves never pass through ncurses.
 #pragma once
 
 #include <deque>
@@ -12,19 +12,15 @@
 
 namespace pc::term {
 
-// ncurses' input modes: no line editing or echo, CR kept as CR, the keypad sending the sequences its
-// terminfo entry names (keypad transmit mode).
-void configure_input();
-
-// The key capabilities of the current ncurses terminal's terminfo entry: its standard names, then its
+// The key capabilities of the current terminfo entry: its standard names, then its
 // extended ones.
 std::vector<TerminfoKey> terminfo_keys();
 // Those of the named entry, read from the terminfo database without a terminal (for the decoder's tests);
 // nothing where the database has no such entry.
 std::optional<std::vector<TerminfoKey>> terminfo_keys(const char* entry_name);
 
-// Reads what the terminal sends on its descriptor and hands it to the decoder, with the current ncurses
-// terminal's key sequences.
+// Reads what the terminal sends on its descriptor and hands it to the decoder, with the current terminfo
+// entry's key sequences.
 class InputReader {
   public:
     InputReader(int fd, int escape_delay_ms);

@@ -21,7 +21,7 @@
 namespace pc::term {
 namespace {
 
-constexpr int TERMINAL = STDOUT_FILENO;  // the terminal ncurses writes to and sets the modes of
+constexpr int TERMINAL = STDOUT_FILENO;  // the terminal the machine writes to and sets the modes of
 
 // Signals that end the process by default: the terminal is put back, then the program's own handler runs
 // or, where it had none, the default action ends the process (Ctrl-C so with status 130).
@@ -61,7 +61,7 @@ int render_byte(int byte) {
 void Sequence::append_terminal(const char* capability) {
     if (capability == nullptr) return;
     rendering = this;
-    tputs(capability, 1, render_byte);
+    put_terminal_string(capability, render_byte);
     rendering = nullptr;
 }
 
@@ -90,6 +90,7 @@ struct TerminalModes {
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 TerminalModes modes;
+TerminalSize size_now;
 
 // To the terminal.
 void send(const char* bytes, size_t size) {
@@ -257,8 +258,21 @@ Sequence make_enter_sequence() {
     return sequence;
 }
 
+// The state a screen program can count on, whatever the terminal was left in: no scroll region, insert
+// mode off, automatic margins on or off as the entry describes the terminal; then the keypad's sequences.
+Sequence make_start_sequence() {
+    Sequence sequence;
+    const char* region = terminal_string("csr");
+    if (region != nullptr) sequence.append_terminal(tparm(region, 0, size_now.rows - 1));
+    sequence.append_terminal(terminal_string("rmir"));
+    if (terminal_string("smam") != nullptr && terminal_string("rmam") != nullptr)
+        sequence.append_terminal(terminal_string(tigetflag("am") > 0 ? "smam" : "rmam"));
+    sequence.append(make_enter_sequence().text().c_str());
+    return sequence;
+}
+
 Sequence make_leave_sequence(bool last_row_blank) {
-    const int below_screen = std::min(SCREEN_ROWS, LINES - 1);
+    const int below_screen = std::min(SCREEN_ROWS, size_now.rows - 1);
     Sequence sequence;
     sequence.append_terminal(terminal_string("sgr0"));
     sequence.append_terminal(terminal_string("op"));
@@ -282,40 +296,53 @@ void install_signal_handlers() {
         install(signal_number, signal_number == SIGTSTP);
 }
 
-// ncurses has switched to the alternate screen in newterm: switch straight back. ncurses switches again
-// only in endwin and the refresh after it, which the terminal machine never calls once the terminal is
-// set up (it leaves the terminal by its own sequence), so the entry's strings, which are ncurses', are
-// left as they are.
-void keep_main_screen() {
-    Sequence back;
-    back.append_terminal(terminal_string("rmcup"));
-    send(back);
+// Keys arrive one at a time, unechoed and untranslated (CR stays CR, Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O
+// are keys); Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals, without dropping what was typed before
+// them; the machine moves the cursor itself, so LF is not turned into CR LF on output.
+termios program_modes(const termios& shell) {
+    termios program = shell;
+    program.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | IXOFF));
+    program.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+    program.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+    program.c_lflag |= ISIG | NOFLSH;
+    program.c_cc[VMIN] = 1;
+    program.c_cc[VTIME] = 0;
+    return program;
 }
 
 void program_modes_ready() {
-    termios program;
-    const bool got_modes = tcgetattr(TERMINAL, &program) == 0;
-    if (got_modes) {
-        program.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
-        program.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
-        set_modes(program);
-    } else {
-        report_failure("tcgetattr");
+    const bool got_modes = modes.have_shell;
+    const termios program = got_modes ? program_modes(modes.shell) : termios{};
+    if (got_modes) set_modes(program);
+    const Sequence start = make_start_sequence();
+    {
+        const SignalsHeld held;
+        modes.have_program = got_modes;
+        if (got_modes) modes.program = program;
+        modes.enter = make_enter_sequence();
+        modes.hide_cursor.append_terminal(terminal_string("civis"));
+        modes.program_set = true;
     }
-    def_prog_mode();
-    const SignalsHeld held;
-    modes.have_program = got_modes;
-    if (got_modes) modes.program = program;
-    modes.enter = make_enter_sequence();
-    modes.hide_cursor.append_terminal(terminal_string("civis"));
-    modes.program_set = true;
+    send(start);
     update_leave_sequence(true);
+}
+
+TerminalSize terminal_size() {
+    return size_now;
+}
+
+void set_terminal_size(TerminalSize size) {
+    size_now = size;
 }
 
 void update_leave_sequence(bool last_row_blank) {
     const Sequence sequence = make_leave_sequence(last_row_blank);
     const SignalsHeld held;
     modes.leave = sequence;
+}
+
+std::string start_bytes() {
+    return make_start_sequence().text();
 }
 
 std::string enter_bytes() {

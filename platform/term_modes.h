@@ -1,34 +1,45 @@
 // The terminal's modes while the machine shows itself there, and putting them back on every way out: the
-// program's end, an exit code, and every signal that ends or stops the process. The signal handlers are
-// our own (ncurses leaves these signals alone when a handler is already installed); they use only
+// program's end, an exit code, and every signal that ends or stops the process. The signal handlers use only
 // async-signal-safe calls and leave the rest to the main flow through flags. The handlers they replace are
 // remembered: when the terminal ends they are all put back, and a signal that ends the program reaches
 // the program's own handler once the terminal is back. A failed call on the terminal's modes or the
 // signals is reported in one line on standard error.
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 
 namespace pc::term {
 
-// Before newterm: remembers the shell's terminal modes and installs the signal handlers, remembering the
+// Before setupterm: remembers the shell's terminal modes and installs the signal handlers, remembering the
 // program's.
 void install_signal_handlers();
-// After newterm and keypad (which sends ncurses' buffered set-up): the program draws on the terminal's own
-// screen, not the alternate one, so that its last screen stays there after it ends, as on the PC.
-void keep_main_screen();
-// After ncurses' set-up (cbreak, noecho, nonl, keypad): takes Ctrl-S, Ctrl-Q, Ctrl-V and Ctrl-O from the
-// terminal driver too, remembers these modes as the program's, and from now on restores the terminal on
-// every way out.
+// After setupterm: sets the program's modes (no line editing or echo, CR kept as CR, Ctrl-S, Ctrl-Q,
+// Ctrl-V and Ctrl-O passed on as keys, the signal keys kept), puts the terminal in a known state (no
+// scroll region, insert mode off, automatic margins as the entry says, the keypad sending the sequences
+// the entry names) and from now on restores the terminal on every way out. The program draws on the
+// terminal's own screen, not the alternate one, so that its last screen stays there after it ends, as on
+// the PC.
 void program_modes_ready();
+// The modes program_modes_ready makes of the shell's.
+termios program_modes(const termios& shell);
+// The terminal's size in rows and columns: setupterm's at the start, the kernel's after each change. Read
+// and changed by the main flow and the painter, under the terminal's lock.
+struct TerminalSize {
+    int rows = 0, cols = 0;
+};
+TerminalSize terminal_size();
+void set_terminal_size(TerminalSize size);
 // Where the terminal is left: the cursor on the row under the PC's screen. A terminal of 25 rows or fewer
 // has none: the cursor goes on the screen's last row, and the screen moves up a line to free it unless it
 // is blank (so that a message on the first row stays). Call again after a resize and when the last row
 // becomes blank or not.
 void update_leave_sequence(bool last_row_blank);
-// What is written when the program takes the terminal (again) and when it leaves it, made for the current
-// ncurses screen as update_leave_sequence and program_modes_ready make them: every terminal string sent as
-// terminfo's output routine sends it, its padding applied.
+// What is written when the program first takes the terminal, when it takes it again and when it leaves
+// it, made for the current terminfo entry as program_modes_ready and update_leave_sequence make them: every
+// terminal string sent as terminfo's output routine sends it, its padding applied.
+std::string start_bytes();
 std::string enter_bytes();
 std::string leave_bytes(bool last_row_blank);
 // Turns on xterm's any-event mouse tracking with SGR reports, once; undone whenever the terminal is left.

@@ -1,7 +1,7 @@
-// The terminal machine: the virtual PC shown in the terminal on standard input and output through
-// ncursesw. The screen is brought up to date whenever the program tests for or reads a key, at its end,
-// and every 1/30 s while it computes without testing for input; keys and mouse reports go into the
-// machine's input queue.
+// The terminal machine: the virtual PC shown in the terminal on standard input and output, in the strings
+// of the terminal's terminfo entry. The screen is brought up to date whenever the program tests for or reads
+// a key, at its end, and every 1/30 s while it computes without testing for input; keys and mouse reports go
+// into the machine's input queue.
 #include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
@@ -26,6 +26,8 @@
 #include "term_display.h"
 #include "term_input.h"
 #include "term_modes.h"
+
+#include <term.h>
 
 namespace pc {
 namespace {
@@ -63,7 +65,7 @@ enum class Mode { computing, polling, reading };
 // key. Stores to video memory take no lock: the painter thread only reads the displayed page (with relaxed
 // atomic loads, as the stores are atomic), and only while the program computes without testing for input,
 // to show what it left unshown (a notice drawn before a long search) at most every refresh interval.
-// ncurses and the display serve one thread at a time, the one holding terminal_lock_.
+// The display and the terminfo entry serve one thread at a time, the one holding terminal_lock_.
 class TerminalFrontEnd final : public FrontEnd {
   public:
     explicit TerminalFrontEnd(bool colour)
@@ -162,7 +164,7 @@ class TerminalFrontEnd final : public FrontEnd {
         if (resized) {
             winsize size = {};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-                resize_term(size.ws_row, size.ws_col);
+                term::set_terminal_size({size.ws_row, size.ws_col});
             display_.invalidate();
             resized_ = true;
         }
@@ -305,7 +307,7 @@ class TerminalFrontEnd final : public FrontEnd {
         if (painter_.joinable()) painter_.join();
     }
 
-    std::mutex terminal_lock_;  // ncurses, display_, input_ and what refresh keeps
+    std::mutex terminal_lock_;  // the terminfo entry, display_, input_ and what refresh keeps
     term::Display display_;
     term::InputReader input_{STDIN_FILENO, ESCAPE_DELAY_MS};
     uint8_t* const video_;  // the displayed page in the machine's memory
@@ -360,15 +362,13 @@ void start_terminal(int failure_code) {
         refuse("standard input and output must be a terminal", failure_code);
     use_utf8_locale();
     term::install_signal_handlers();
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) refuse("this terminal type is unknown", failure_code);
-    if (!term::cursor_addressable()) {
-        endwin();
-        delscreen(screen);
-        refuse("this terminal type cannot place the cursor", failure_code);
-    }
-    term::configure_input();
-    term::keep_main_screen();
+    // The terminfo entry alone: the machine draws with the entry's strings and reads keys by its own
+    // decoder, so that ncurses' screen, which would cost a third of the time to the first page, is not made.
+    int setup_error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &setup_error) != OK)
+        refuse("this terminal type is unknown", failure_code);
+    if (!term::cursor_addressable()) refuse("this terminal type cannot place the cursor", failure_code);
+    term::set_terminal_size({LINES, COLS});
     term::program_modes_ready();
 
     const bool colour = !no_color_requested() && term::colours_usable();

@@ -1,4 +1,4 @@
-// The terminal machine's input reader on a pseudo-terminal, set up by ncurses as the machine sets it up:
+// The terminal machine's input reader on a pseudo-terminal, set up as the machine sets it up:
 // it reads what the terminal sends, waits for the rest of a sequence begun, and knows the keys of the
 // terminal's own terminfo entry. The decoding itself is tested on bytes alone in term_parser_test.
 #include <fcntl.h>
@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,6 +17,9 @@
 #include "keycodes.h"
 #include "term_curses.h"
 #include "term_input.h"
+#include "term_modes.h"
+
+#include <term.h>
 
 namespace {
 
@@ -35,23 +37,19 @@ std::string describe(const std::deque<pc::InputEvent>& events) {
 class Reader : public testing::Test {
   protected:
     void open(const char* term, int escape_delay_ms) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");  // as the terminal machine runs
         ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-        out_ = fdopen(dup(slave_), "w");
-        in_ = fdopen(dup(slave_), "r");
-        screen_ = newterm(term, out_, in_);
-        ASSERT_NE(screen_, nullptr) << term;
-        pc::term::configure_input();
+        int setup_error = 0;
+        ASSERT_EQ(setupterm(term, slave_, &setup_error), OK) << term;
+        entry_ = cur_term;
+        termios shell;
+        ASSERT_EQ(tcgetattr(slave_, &shell), 0);
+        const termios program = pc::term::program_modes(shell);
+        ASSERT_EQ(tcsetattr(slave_, TCSANOW, &program), 0);
         reader_.emplace(slave_, escape_delay_ms);
     }
     void TearDown() override {
         reader_.reset();
-        if (screen_ != nullptr) {
-            endwin();
-            delscreen(screen_);
-        }
-        for (FILE* file : {out_, in_})
-            if (file != nullptr) fclose(file);
+        if (entry_ != nullptr) del_curterm(entry_);
         close(slave_);
         close(master_);
     }
@@ -72,8 +70,7 @@ class Reader : public testing::Test {
     }
 
     int master_ = -1, slave_ = -1;
-    FILE *out_ = nullptr, *in_ = nullptr;
-    SCREEN* screen_ = nullptr;
+    TERMINAL* entry_ = nullptr;
     std::optional<pc::term::InputReader> reader_;
 };
 

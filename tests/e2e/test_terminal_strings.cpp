@@ -8,15 +8,19 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "term_curses.h"
 #include "term_display.h"
 #include "term_modes.h"
+
+#include <term.h>
 
 namespace {
 
@@ -32,11 +36,13 @@ std::set<std::string> terminfo_entries() {
     return names;
 }
 
-// An ncurses screen for one terminal type on a pseudo-terminal of 25 x 80 at a line speed, as the
-// terminal machine makes it; gone at the end of the scope.
+// One terminal type's terminfo entry on a pseudo-terminal of 25 x 80 at a line speed, as the terminal
+// machine takes it (setupterm), or with the ncurses screen that a program drawing through ncurses makes
+// (newterm); gone at the end of the scope.
 class TerminalOfType {
   public:
-    TerminalOfType(const std::string& type, speed_t speed) {
+    enum Setup { entry_only, curses_screen };
+    TerminalOfType(const std::string& type, speed_t speed, Setup setup = entry_only) {
         const winsize size = {25, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         termios modes;
@@ -44,21 +50,25 @@ class TerminalOfType {
         cfsetospeed(&modes, speed);
         cfsetispeed(&modes, speed);
         tcsetattr(slave_, TCSANOW, &modes);
-        out_ = fdopen(dup(slave_), "w");
-        in_ = fdopen(dup(slave_), "r");
-        screen_ = newterm(type.c_str(), out_, in_);
-        if (screen_ != nullptr) {
-            set_term(screen_);
-            // As the terminal machine, after newterm: application keypad mode, whose strings are part of
-            // both sequences.
-            keypad(stdscr, TRUE);
+        if (setup == curses_screen) {
+            out_ = fdopen(dup(slave_), "w");
+            in_ = fdopen(dup(slave_), "r");
+            screen_ = newterm(type.c_str(), out_, in_);
+            if (screen_ != nullptr) set_term(screen_);
+            made_ = screen_ != nullptr;
+        } else {
+            int setup_error = 0;
+            made_ = setupterm(type.c_str(), slave_, &setup_error) == OK;
+            if (made_) entry_ = cur_term;
         }
+        pc::term::set_terminal_size({25, 80});
     }
     ~TerminalOfType() {
         if (screen_ != nullptr) {
             endwin();
             delscreen(screen_);
         }
+        if (entry_ != nullptr) del_curterm(entry_);
         for (FILE* file : {out_, in_})
             if (file != nullptr) std::fclose(file);
         for (const int fd : {master_, slave_})
@@ -67,12 +77,14 @@ class TerminalOfType {
     TerminalOfType(const TerminalOfType&) = delete;
     TerminalOfType& operator=(const TerminalOfType&) = delete;
 
-    bool made() const { return screen_ != nullptr; }
+    bool made() const { return made_; }
 
   private:
     int master_ = -1, slave_ = -1;
     FILE *out_ = nullptr, *in_ = nullptr;
     SCREEN* screen_ = nullptr;
+    TERMINAL* entry_ = nullptr;
+    bool made_ = false;
 };
 
 class TerminalStrings : public ::testing::Test {
@@ -110,46 +122,78 @@ TEST_F(TerminalStrings, Vt100LeavesWithItsPaddingApplied) {
     EXPECT_EQ(pc::term::leave_bytes(false), "\x1b[m\x0f\x1b[?1l\x1b>\x1b[25;1H\n");
 }
 
-// What a call writes to standard output, where the terminal machine's terminal is.
-template <typename Call>
-std::string standard_output_of(Call call) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return "(no pipe)";
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    call();
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(pipe_ends[1]);
-    std::string written;
-    char bytes[256];
-    for (ssize_t got; (got = read(pipe_ends[0], bytes, sizeof bytes)) > 0;)
-        written.append(bytes, static_cast<size_t>(got));
-    close(pipe_ends[0]);
-    return written;
+std::string collected;
+
+int collect(int byte) {
+    collected += static_cast<char>(byte);
+    return byte;
 }
 
-std::string entry_string(const char* name) {
-    const char* value = terminal_string(name);
-    return value != nullptr ? value : "(none)";
+// What each way of sending writes for a terminal string: the terminal machine's, and ncurses' own output
+// routine on its screen.
+std::string sent_by_machine(const char* capability) {
+    collected.clear();
+    put_terminal_string(capability, collect);
+    return collected;
 }
 
-// ncurses has switched to the alternate screen in newterm: the terminal machine switches straight back by
-// the entry's own string (vt100 has no alternate screen), and leaves the entry's strings as ncurses read
-// them.
-TEST_F(TerminalStrings, MainScreenKeptWithoutEditingTheEntry) {
+std::string sent_by_curses(const char* capability) {
+    collected.clear();
+    tputs(capability, 1, collect);
+    return collected;
+}
+
+// The machine sends the strings as ncurses does when it draws on its screen, padding and all: a terminal
+// that keeps pace by XON/XOFF (vt100) gets no pad characters for its delays, any other gets them where
+// the line is slow enough to need them.
+TEST_F(TerminalStrings, PaddedAsNcursesPadsForItsScreen) {
+    int compared = 0;
+    for (const std::string& type : terminfo_entries()) {
+        for (const speed_t speed : {B1200, B38400}) {
+            std::vector<std::string> machine, curses;
+            const auto strings = [] {
+                std::vector<std::string> wanted;
+                for (const char* name :
+                     {"cup", "csr", "sgr0", "clear", "ed", "el", "smkx", "rmkx", "cnorm"}) {
+                    const char* value = terminal_string(name);
+                    if (value == nullptr) continue;
+                    wanted.push_back(std::strcmp(name, "cup") == 0 || std::strcmp(name, "csr") == 0
+                                         ? tparm(value, 24, 0)
+                                         : value);
+                }
+                return wanted;
+            };
+            {
+                const TerminalOfType terminal(type, speed);
+                if (!terminal.made() || !pc::term::cursor_addressable()) continue;
+                for (const std::string& value : strings())
+                    machine.push_back(sent_by_machine(value.c_str()));
+            }
+            {
+                const TerminalOfType terminal(type, speed, TerminalOfType::curses_screen);
+                ASSERT_TRUE(terminal.made()) << type;
+                for (const std::string& value : strings())
+                    curses.push_back(sent_by_curses(value.c_str()));
+            }
+            EXPECT_EQ(machine, curses) << type << " at speed " << speed;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+// Taking the terminal: no scroll region, insert mode off, automatic margins as the entry has them, the
+// keypad's sequences; and no switch to the alternate screen, so that the program's last screen stays.
+TEST_F(TerminalStrings, StartPutsTheTerminalInAKnownStateOnItsOwnScreen) {
     const struct {
         const char* type;
-        const char* switch_back;
-    } cases[] = {{"xterm", "\x1b[?1049l\x1b[23;0;0t"}, {"vt100", ""}};
+        const char* start;
+    } cases[] = {{"xterm", "\x1b[1;25r\x1b[4l\x1b[?7h\x1b[?1h\x1b="},
+                 {"vt100", "\x1b[1;25r\x1b[?7h\x1b[?1h\x1b="}};
     for (const auto& c : cases) {
         const TerminalOfType terminal(c.type, B38400);
         ASSERT_TRUE(terminal.made()) << c.type;
-        const std::string enter = entry_string("smcup"), exit = entry_string("rmcup");
-        EXPECT_EQ(standard_output_of(pc::term::keep_main_screen), c.switch_back) << c.type;
-        EXPECT_EQ(entry_string("smcup"), enter) << c.type;
-        EXPECT_EQ(entry_string("rmcup"), exit) << c.type;
+        EXPECT_EQ(pc::term::start_bytes(), c.start) << c.type;
     }
 }
 
