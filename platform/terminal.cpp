@@ -2,7 +2,6 @@
 // of the terminal's terminfo entry. The screen is brought up to date whenever the program tests for or reads
 // a key, at its end, and every 1/30 s while it computes without testing for input; keys and mouse reports go
 // into the machine's input queue.
-#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -12,12 +11,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <clocale>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -344,12 +341,6 @@ void end_at_exit() {
     std::exit(failure_code);
 }
 
-// ncursesw shows the glyphs only in a UTF-8 locale; without one, the C library's UTF-8 locale serves.
-void use_utf8_locale() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 bool no_color_requested() {
     const char* no_color = std::getenv("NO_COLOR");
     return no_color != nullptr && *no_color != '\0';
@@ -360,7 +351,6 @@ bool no_color_requested() {
 void start_terminal(int failure_code) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         refuse("standard input and output must be a terminal", failure_code);
-    use_utf8_locale();
     term::install_signal_handlers();
     // The terminfo entry alone: the machine draws with the entry's strings and reads keys by its own
     // decoder, so that ncurses' screen, which would cost a third of the time to the first page, is not made.
