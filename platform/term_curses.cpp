@@ -6,7 +6,7 @@
 #include <term.h>
 
 void put_terminal_string(const char* capability, int (*out)(int)) {
-    if (tigetflag("xon") <= 0) {
+    if (!xon_xoff) {
         tputs(capability, 1, out);
         return;
     }
