@@ -1,17 +1,11 @@
 // The LF bytes of a block of the viewed file as bit maps, with the widest vector instructions the processor
 // has: the index finds every line of a file this way, and the search is most of its work after the file's
-// own reading. Whether the processor has AVX2 comes from what the C library found at start-up: the
-// compiler's own probe runs at every program's start and asks the processor again, which costs tens of
-// microseconds on a virtual machine.
+// own reading.
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__has_include)
-#if __has_include(<sys/platform/x86.h>)
+#ifdef __x86_64__
 #include <immintrin.h>
-#include <sys/platform/x86.h>
-#define QORWIN_RUNTIME_AVX2 1
-#endif
 #endif
 
 #include "line_ends.h"
@@ -46,7 +40,7 @@ void lf_bits_sse2(const char* block, size_t chunks, uint64_t* bits) {
 }
 #endif
 
-#ifdef QORWIN_RUNTIME_AVX2
+#ifdef __x86_64__
 __attribute__((target("avx2"))) void lf_bits_avx2(const char* block, size_t chunks, uint64_t* bits) {
     const __m256i lf = _mm256_set1_epi8(LF);
     for (size_t chunk = 0; chunk < chunks; chunk++) {
@@ -69,8 +63,8 @@ LfBitsVariants lf_bits_variants() {
 #ifdef __SSE2__
     variants.list[variants.count++] = {"sse2", lf_bits_sse2};
 #endif
-#ifdef QORWIN_RUNTIME_AVX2
-    if (CPU_FEATURE_ACTIVE(AVX2)) variants.list[variants.count++] = {"avx2", lf_bits_avx2};
+#ifdef __x86_64__
+    if (qorwin_avx2_active()) variants.list[variants.count++] = {"avx2", lf_bits_avx2};
 #endif
     return variants;
 }

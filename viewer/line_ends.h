@@ -22,3 +22,6 @@ struct LfBitsVariants {
     size_t count;
 };
 LfBitsVariants lf_bits_variants();
+
+// Nonzero where the processor has AVX2 and the system keeps its registers, as the C library found at start.
+extern "C" int qorwin_avx2_active(void);
