@@ -169,6 +169,10 @@ void Display::init_strings() {
     insert_line_ = rendered(terminal_string("il1"));
     if (delete_line_.empty() || insert_line_.empty()) delete_line_.clear();
     last_cell_scrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    if (const char* one = terminal_string("ich1"))
+        insert_character_ = rendered(one);
+    else if (const char* some = terminal_string("ich"))
+        insert_character_ = rendered(tparm(some, 1));
 }
 
 // The 16 foregrounds on the 8 backgrounds. A terminal with fewer than 16 colours or 129 pairs (which a
@@ -455,8 +459,10 @@ void Display::draw_row(int row, bool whole) {
         const size_t at = first + static_cast<size_t>(col);
         if (!whole && next_[at] == cells_[at]) continue;
         cells_[at] = next_[at];
-        // A terminal that scrolls when its last cell is written cannot show that cell.
-        if (last_cell_scrolls_ && row == size_.rows - 1 && col == size_.cols - 1) continue;
+        if (last_cell_scrolls_ && row == size_.rows - 1 && col == size_.cols - 1) {
+            put_last_cell(row, col);
+            continue;
+        }
         if (col + 1 < SCREEN_COLS && !erase_to_end_.empty() && blank_to_end(row, col)) {
             move_to(row, col);
             use_look(hi(next_[at]));
@@ -474,6 +480,20 @@ void Display::draw_row(int row, bool whole) {
         }
         put_cell(next_[at]);
     }
+}
+
+// The last cell of a terminal that scrolls when that cell is written: written one column to its left, then
+// pushed into place by the cell of that column, inserted before it. A terminal that cannot insert a
+// character leaves the cell empty.
+void Display::put_last_cell(int row, int col) {
+    if (insert_character_.empty() || col == 0) return;
+    const size_t at = static_cast<size_t>(row * SCREEN_COLS + col);
+    move_to(row, col - 1);
+    put_cell(next_[at]);
+    move_to(row, col - 1);
+    use_look(hi(next_[at - 1]));
+    put(insert_character_);
+    put_cell(next_[at - 1]);
 }
 
 // The cursor stands on row before col, and the cells up to col, in the look now set, take fewer bytes than

@@ -88,6 +88,7 @@ class Display {
     bool blank_to_end(int row, int col) const;
     bool erase_below(int row);
     void draw_row(int row, bool whole);
+    void put_last_cell(int row, int col);
     bool gap_cheaper(int row, int col) const;
     void place_cursor();
     void show_cursor(int wanted);
@@ -123,6 +124,7 @@ class Display {
     bool ansi_cursor_address_ = false;        // cup is "\E[%i%p1%d;%p2%dH"
     bool erases_in_colour_ = false;           // erased cells take the background colour set (bce)
     bool last_cell_scrolls_ = false;  // writing the screen's last cell scrolls the terminal (am, no xenl)
+    std::string insert_character_;    // ich1, or ich of 1: empty if the terminal has neither
 
     TerminalSize size_;   // the terminal's, taken at the start of each update
     bool valid_ = false;  // the terminal shows what cells_ says

@@ -23,6 +23,8 @@
 //                             which leaves the rows as they started; row 1 "down"; waits for a key
 //   bios_probe move N         a 20 x 40 box of cells moved one column a step, N steps, with a key test
 //                             at each; row 1 "steps/s S" once done; waits for a key
+//   bios_probe corner         'A' in 1Eh and 'Z' in 4Fh in the screen's last two cells; after a key the last
+//                             cell alone 'Y' in 2Fh; waits for a key
 // Not on a terminal, it says so and ends with status 3.
 #include <algorithm>
 #include <array>
@@ -276,6 +278,14 @@ void scroll_rows(int times) {
     pc::read_key();
 }
 
+void corner() {
+    write_cells(24, 78, 'A', 0x1E, 1);
+    write_cells(24, 79, 'Z', 0x4F, 1);
+    pc::read_key();
+    write_cells(24, 79, 'Y', 0x2F, 1);
+    pc::read_key();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,6 +319,8 @@ int main(int argc, char** argv) {
         scroll_rows(std::atoi(argv[2]));
     } else if (command == "move" && argc >= 3) {
         move_box(std::atoi(argv[2]));
+    } else if (command == "corner") {
+        corner();
     } else {
         write_line(1, "unknown command");
         return FAILURE;

@@ -478,7 +478,7 @@ TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
 // Rows scrolled up and then down a line reach the terminal as scrolls: each step sends far fewer bytes than
 // the 23 rows of the region, and the screen shows what the program left after each way. A scroll region with
 // index and reverse index where the terminal has one (xterm, screen, the linux console), else deleted and
-// inserted lines (ansi, which also has no room to write its last cell without scrolling).
+// inserted lines (ansi).
 struct ScrollCase {
     const char* term;
     const char* status;
@@ -519,6 +519,52 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScrolledRows,
                                          ScrollCase{"screen", "mode 03 mouse Y"},
                                          ScrollCase{"linux", "mode 03 mouse Y"},
                                          ScrollCase{"ansi", "mode 03 mouse N"}));
+
+// The screen's last cell on terminals that scroll when their last cell is written (automatic margins
+// without the newline glitch): drawn, without disturbing the cell before it, where the terminal can insert a
+// character; left empty where it cannot. The terminal must not scroll either way: row 0 stays. On a
+// terminal without colours (sun) the probe runs on the monochrome adapter, and only the glyphs are compared.
+struct LastCellCase {
+    const char* term;
+    const char* status;
+    bool shown;
+};
+
+void PrintTo(const LastCellCase& c, std::ostream* os) {
+    *os << c.term;
+}
+
+class LastCell : public testing::TestWithParam<LastCellCase> {};
+
+TEST_P(LastCell, DrawnWhereTheTerminalCanInsertACharacter) {
+    Terminal term(probe({"corner"}), {.term = GetParam().term});
+    expect_started(term, GetParam().status);
+    const bool colour = std::string_view(GetParam().status).starts_with("mode 03");
+    const auto corner_is = [&](const std::string& text, int background) {
+        const e2e::Cell before = term.cell(24, 78), last = term.cell(24, 79);
+        return before.text == "A" && last.text == text &&
+               (!colour || (before.bg == ansi::blue && last.bg == background));
+    };
+    if (GetParam().shown) {
+        EXPECT_TRUE(term.wait_for([&] { return corner_is("Z", ansi::red); })) << term.screen_text();
+        term.type("x");
+        EXPECT_TRUE(term.wait_for([&] { return corner_is("Y", ansi::green); })) << term.screen_text();
+    } else {
+        EXPECT_TRUE(term.wait_for([&] { return term.cell(24, 78).text == "A"; })) << term.screen_text();
+        term.type("x");
+        term.quiet_for(200ms);
+        EXPECT_TRUE(corner_is(" ", e2e::DEFAULT_COLOUR)) << term.screen_text();
+    }
+    EXPECT_TRUE(term.row_text(0).starts_with(GetParam().status)) << term.screen_text();
+    term.type("x");
+    EXPECT_EQ(term.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LastCell,
+                         testing::Values(LastCellCase{"ansi", "mode 03 mouse N", true},
+                                         LastCellCase{"cons25", "mode 03 mouse N", true},
+                                         LastCellCase{"sun", "mode 07 mouse N", true},
+                                         LastCellCase{"pcansi", "mode 03 mouse N", false}));
 
 // A stop and a continuation (here SIGSTOP, which the program cannot catch, then SIGCONT): the program's
 // modes return and the screen is drawn whole again.
