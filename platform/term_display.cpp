@@ -486,7 +486,7 @@ void Display::draw_row(int row, bool whole) {
 // pushed into place by the cell of that column, inserted before it. A terminal that cannot insert a
 // character leaves the cell empty.
 void Display::put_last_cell(int row, int col) {
-    if (insert_character_.empty() || col == 0) return;
+    if (insert_character_.empty()) return;
     const size_t at = static_cast<size_t>(row * SCREEN_COLS + col);
     move_to(row, col - 1);
     put_cell(next_[at]);
