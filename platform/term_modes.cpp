@@ -259,15 +259,16 @@ Sequence make_enter_sequence() {
 }
 
 // The state a screen program can count on, whatever the terminal was left in: no scroll region, insert
-// mode off, automatic margins on or off as the entry describes the terminal; then the keypad's sequences.
-Sequence make_start_sequence() {
+// mode off, automatic margins on or off as the entry describes the terminal; then enter, the keypad's
+// sequences.
+Sequence make_start_sequence(const Sequence& enter) {
     Sequence sequence;
     const char* region = terminal_string("csr");
     if (region != nullptr) sequence.append_terminal(tparm(region, 0, size_now.rows - 1));
     sequence.append_terminal(terminal_string("rmir"));
     if (terminal_string("smam") != nullptr && terminal_string("rmam") != nullptr)
         sequence.append_terminal(terminal_string(tigetflag("am") > 0 ? "smam" : "rmam"));
-    sequence.append(make_enter_sequence().text().c_str());
+    sequence.append(enter.text().c_str());
     return sequence;
 }
 
@@ -314,12 +315,13 @@ void program_modes_ready() {
     const bool got_modes = modes.have_shell;
     const termios program = got_modes ? program_modes(modes.shell) : termios{};
     if (got_modes) set_modes(program);
-    const Sequence start = make_start_sequence();
+    const Sequence enter = make_enter_sequence();
+    const Sequence start = make_start_sequence(enter);
     {
         const SignalsHeld held;
         modes.have_program = got_modes;
         if (got_modes) modes.program = program;
-        modes.enter = make_enter_sequence();
+        modes.enter = enter;
         modes.hide_cursor.append_terminal(terminal_string("civis"));
         modes.program_set = true;
     }
@@ -342,7 +344,7 @@ void update_leave_sequence(bool last_row_blank) {
 }
 
 std::string start_bytes() {
-    return make_start_sequence().text();
+    return make_start_sequence(make_enter_sequence()).text();
 }
 
 std::string enter_bytes() {
