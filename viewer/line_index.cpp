@@ -260,11 +260,25 @@ bool begin_index(FILE* stream) {
     return true;
 }
 
+// Where a request at or beyond a known end leaves the stream: at the end's start, and where a line is read
+// there (for a slot, or for a line beyond the end's), after what that read finds: nothing at the end of the
+// file, or the piece that begins with Ctrl-Z and ends it. A file longer than the line numbers ends at its
+// last numbered line, where such a read finds nothing. Left alone when the end's record cannot be read.
+void stand_at_end(FILE* stream, bool read_there, long* stand) {
+    long end;
+    if (!read_record(view_end_line, &end)) return;
+    const int16_t count = read_there ? read_piece(stream, end) : 0;
+    *stand = count > 0 && line_buffer[0] == CTRL_Z ? end + count : end;
+}
+
 // view_line without moving the stream: `stand` receives the position a seek to the line and a read of it
 // would leave the stream at, and is left alone where the stream would not move.
 int16_t load_line(FILE* stream, uint16_t line, int16_t slot, long* stand) {
     if (!begin_index(stream)) return line_lost(slot);
-    if (view_end_line != 0 && line >= view_end_line) return line_lost(slot);
+    if (view_end_line != 0 && line >= view_end_line) {
+        stand_at_end(stream, slot >= 0 || line > view_end_line, stand);
+        return line_lost(slot);
+    }
     long offset;
     if (line <= view_indexed) {
         // The line's start is known.
@@ -276,7 +290,11 @@ int16_t load_line(FILE* stream, uint16_t line, int16_t slot, long* stand) {
         if (!read_record(view_indexed, &start)) return line_lost(slot);
         offset = find_lines(stream, start, line);
         if (offset < 0) return line_lost(slot);
-        if (view_indexed < line || view_indexed == VIEW_LINE_LIMIT) return end_of_file(slot);
+        if (view_indexed < line || view_indexed == VIEW_LINE_LIMIT) {
+            end_of_file(slot);
+            stand_at_end(stream, true, stand);
+            return 1;
+        }
     }
     *stand = offset;
     // Only indexing was asked for.
@@ -328,7 +346,7 @@ void view_page_unmoved(FILE* stream, int16_t count, uint16_t first, long* stand)
         index_page(stream, std::min(first + static_cast<uint32_t>(count) - 1, uint32_t{VIEW_LINE_LIMIT} - 1));
     for (int16_t i = 0; i < count; i++) {
         const uint32_t line = first + static_cast<uint32_t>(i);
-        if (line < VIEW_LINE_LIMIT)
+        if (line <= VIEW_LINE_LIMIT)
             load_line(stream, static_cast<uint16_t>(line), i, stand);
         else
             empty_slot(i);

@@ -200,20 +200,53 @@ TEST_F(LineIndex, IndexGrowsOnlyAsFarAsARequestNeeds) {
     EXPECT_EQ(line(7), "line 7");
 }
 
-TEST_F(LineIndex, RequestBeyondAKnownEndReadsNothing) {
-    open_file("a\nb\n");
-    EXPECT_EQ(view_line(stream, 10, 0), 1);
-    EXPECT_EQ(view_end_line, 3);
-    const auto index_size = records().size();
-    const long position = ftell(stream);
-    view_slots[1] = strdup("stale");
+// A line beyond the end is looked for where the end lies and not found: the index stays as it is, and the
+// stream is left where that read leaves it, at the end of the file or after the piece that begins with
+// Ctrl-Z, whether the request met the end or the end was already known. Only the end line's start, asked
+// for without a slot, is sought and not read.
+TEST_F(LineIndex, RequestBeyondTheEndReadsNothingNewAndLeavesTheStreamAfterTheEnd) {
+    const struct {
+        const char* name;
+        std::string text;
+        long after_end;
+    } cases[] = {
+        {"end of the file", "a\nb\n", 4},
+        {"Ctrl-Z line", "a\nb\n\x1Ajunk\n", 10},
+        {"Ctrl-Z without a line end", "a\nb\n\x1A", 5},
+        {"Ctrl-Z piece of a long line", "a\nb\n\x1A" + std::string(300, 'z'), 4 + 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_file(c.text);
+        EXPECT_EQ(view_line(stream, 10, 0), 1);
+        EXPECT_EQ(view_end_line, 3);
+        EXPECT_EQ(ftell(stream), c.after_end);
+        const auto index = records();
 
-    EXPECT_EQ(view_line(stream, 3, 1), 1);
-    EXPECT_EQ(view_line(stream, 50, 1), 1);
-    EXPECT_EQ(slot(1), std::nullopt);
-    EXPECT_EQ(ftell(stream), position);
-    EXPECT_EQ(records().size(), index_size);
-    EXPECT_EQ(view_end_line, 3);
+        const struct {
+            uint16_t line;
+            int16_t slot;
+            long position;
+        } requests[] = {{3, 1, c.after_end}, {50, 1, c.after_end}, {65535, -1, c.after_end}, {3, -1, 4}};
+        for (const auto& r : requests) {
+            SCOPED_TRACE("line " + std::to_string(r.line) + ", slot " + std::to_string(r.slot));
+            rewind(stream);
+            if (r.slot >= 0) view_slots[r.slot] = strdup("stale");
+            EXPECT_EQ(view_line(stream, r.line, r.slot), 1);
+            EXPECT_EQ(ftell(stream), r.position);
+            if (r.slot >= 0) {
+                EXPECT_EQ(slot(r.slot), std::nullopt);
+            }
+        }
+        // A page that runs past the end ends where its last row's read does.
+        rewind(stream);
+        view_page(stream, 5, 2);
+        EXPECT_EQ(slot(0), "b");
+        EXPECT_EQ(ftell(stream), c.after_end);
+        EXPECT_EQ(records(), index);
+        EXPECT_EQ(view_end_line, 3);
+        close_file();
+    }
 }
 
 // A line read leaves the stream just after the line, an index request at the line's start, as a seek and
@@ -431,7 +464,11 @@ TEST_F(LineIndex, FileLongerThan65534LinesEndsThere) {
     std::vector<int32_t> expected = piece_starts(text);
     expected.resize(65536);
     EXPECT_EQ(records(), expected);
+    // The file ends at line 65535's start as far as the viewer is concerned.
+    EXPECT_EQ(ftell(stream), expected[65535]);
+    rewind(stream);
     view_page(stream, 5, 65533);
+    EXPECT_EQ(ftell(stream), expected[65535]);
     EXPECT_EQ(slot(0), "65533");
     EXPECT_EQ(slot(1), "65534");
     // No wrap-around to lines 0 and 1.

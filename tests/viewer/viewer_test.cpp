@@ -359,21 +359,14 @@ TEST_F(Viewer, StreamIsViewedUntranslatedAndGetsItsModeBack) {
 }
 
 // The stream is left where the last line read leaves it, as if each page had been loaded with view_page,
-// whatever the keys did in between; both kinds of stream.
+// whatever the keys did in between; both kinds of stream. A file may end with a line that begins with
+// Ctrl-Z (line 31 here), which a page reaching past the end reads and leaves the stream after.
 TEST_F(Viewer, StreamIsLeftAfterTheLastLineRead) {
-    const std::string text = numbered_lines(30);
-    const std::string path = dir.write("viewed.txt", text);
-    // The offset just after line n.
-    const auto after_line = [&](int n) {
-        size_t at = 0;
-        for (int i = 0; i < n; ++i)
-            at = text.find('\n', at) + 1;
-        return static_cast<long>(at);
-    };
     const struct {
         const char* name;
         std::vector<Key> keys;
         int last_line_read;
+        bool ctrl_z_line = false;
     } cases[] = {
         {"first page", {}, 23},
         {"down twice", {DOWN, DOWN}, 25},
@@ -382,8 +375,18 @@ TEST_F(Viewer, StreamIsLeftAfterTheLastLineRead) {
         {"to the end and sideways", {CTRL_END, extended(SCAN_RIGHT), HOME}, 30},
         {"page down past the end", {PG_DN, PG_DN}, 30},
         {"back to the start", {CTRL_END, CTRL_HOME}, 23},
+        {"page down to a Ctrl-Z end", {PG_DN}, 31, true},
+        {"back up from a Ctrl-Z end", {PG_DN, UP}, 31, true},
+        {"page down past a Ctrl-Z end", {PG_DN, PG_DN}, 30, true},
+        {"to a Ctrl-Z end", {CTRL_END}, 30, true},
     };
     for (const auto& c : cases) {
+        const std::string text = numbered_lines(30) + (c.ctrl_z_line ? "\x1A\n" : "");
+        const std::string path = dir.write("viewed.txt", text);
+        // The offset just after line n.
+        size_t after_line = 0;
+        for (int i = 0; i < c.last_line_read; ++i)
+            after_line = text.find('\n', after_line) + 1;
         for (const bool dos : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (dos ? ", dos_fopen" : ", fopen"));
             FILE* stream = dos ? pc::dos_fopen(path.c_str(), "rb") : fopen(path.c_str(), "rb");
@@ -392,7 +395,7 @@ TEST_F(Viewer, StreamIsLeftAfterTheLastLineRead) {
                 pc::extended_key(key.code);
             pc::extended_key(SCAN_F10);
             EXPECT_EQ(view_stream(stream, 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr), 0);
-            EXPECT_EQ(ftell(stream), after_line(c.last_line_read));
+            EXPECT_EQ(ftell(stream), static_cast<long>(after_line));
             fclose(stream);
         }
     }
