@@ -64,7 +64,7 @@ int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16
         return 1;
     }
 
-    take_cells(static_cast<int16_t>(row + height), 0, status_cells, 1, SCR_COLUMNS);
+    take_cells(menu_status_row(first_page->window), 0, status_cells, 1, SCR_COLUMNS);
 
     cursor_row = first_page->window->top;
     cursor_col = first_page->window->left;
@@ -133,7 +133,7 @@ int16_t menu_add(const char* item, char* choice) {
 }
 
 int16_t menu_close(int16_t key) {
-    const WinRect outer = win_outer(first_page->window);
+    const int16_t status_row = menu_status_row(first_page->window);
 
     MenuPage* page = first_page;
     while (page->next)
@@ -150,7 +150,7 @@ int16_t menu_close(int16_t key) {
     first_page = nullptr;
 
     mouse_hide();
-    scr_put_rect_at(static_cast<int16_t>(outer.top + outer.height), 0, status_cells, 1, SCR_COLUMNS);
+    scr_put_rect_at(status_row, 0, status_cells, 1, SCR_COLUMNS);
     mouse_show();
     release_buffers();
 

@@ -17,6 +17,9 @@ MenuPage* menu_new_page(int16_t row, int16_t col, int16_t height, int16_t width,
 // Removes every page, puts the screen back as it was before menu_open and returns key.
 int16_t menu_close(int16_t key);
 
+// The status row: the row below the outer rectangle of page window w. It is the row below the rectangle
+// given to menu_open, or, for a menu opened at the cursor (a negative row), below the rectangle opened there.
+int16_t menu_status_row(const Window* w);
 // -1 when no key is waiting, else the next key code (0 begins an extended key).
 int16_t menu_poll_key();
 // Draws the status line under window w on row srow; returns the first column of its text.

@@ -111,12 +111,6 @@ void pick_at_pointer(const Window* w, char* choice) {
     mouse_init();
 }
 
-// The row below the page's outer rectangle.
-int16_t status_row(const Window* w) {
-    const WinRect outer = win_outer(w);
-    return static_cast<int16_t>(outer.top + outer.height);
-}
-
 // The next key, or a selectable menu's mouse command when no key waits. Without a mouse driver the cell
 // under the cursor is read into choice and highlighted on every pass, and takes its own attribute back
 // when an extended key begins; an extended key comes back as the negative of its scan code (scan code 0
@@ -191,6 +185,11 @@ void end_selection(const Window* w, int16_t key, char* choice) {
 
 }  // namespace
 
+int16_t menu_status_row(const Window* w) {
+    const WinRect outer = win_outer(w);
+    return static_cast<int16_t>(outer.top + outer.height);
+}
+
 int16_t menu_poll_key() {
     return pc::key_waiting() ? pc::read_key() : NO_KEY;
 }
@@ -257,7 +256,7 @@ int16_t menu_select(char* choice) {
     scr_save_state(&saved);
     scr_cursor_off();
 
-    const int16_t srow = status_row(w);
+    const int16_t srow = menu_status_row(w);
     int16_t start = menu_status(w, srow);
     place_pointer = 0;
 

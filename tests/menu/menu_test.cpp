@@ -617,6 +617,19 @@ TEST_F(Menu, RequestNarrowerThanOneCellGetsOneWidenedColumnAndPagesCleanly) {
     expect_screen_restored(7);
 }
 
+// A negative row opens the menu at the cursor's row (12): its status line goes below the rectangle opened
+// there, and that row is the one put back.
+TEST_F(Menu, MenuOpenedAtTheCursorPutsBackTheRowItsStatusLineCovered) {
+    start();
+    ASSERT_EQ(menu_open(-1, 5, 6, 40, TEXT_ATTR, 0x5F, 1, 10, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(menu_status_row(first_page->window), 18);
+    probe::keys("\r");
+    EXPECT_EQ(add(3), ASCII_ENTER);
+    ASSERT_FALSE(shots.empty());
+    EXPECT_NE(probe::text(shots.back().screen, 18, 0, 80), probe::text(before, 18, 0, 80));
+    expect_screen_restored(18);
+}
+
 TEST_F(Menu, MonochromeAdapterWorksInItsOwnMemory) {
     start(pc::Mouse::none, 7);
     ASSERT_EQ(open(1, 0x07), 0);
