@@ -457,7 +457,10 @@ InputParser::Taken InputParser::skip_control_sequence(size_t at, bool ended) {
 }
 
 // SGR report: ESC [ < button ; column ; row, then M for a press or motion, m for a release. The button
-// number's low two bits name the button (3: none), 32 marks motion, 64 the wheel; 4, 8, 16 are modifiers.
+// number's low two bits name the button (3: none), 32 marks motion, 64 the wheel, 128 buttons 8 to 11 (a
+// mouse's extra buttons, such as back and forward); 4, 8, 16 are modifiers. The PC mouse has neither wheel
+// nor extra buttons: their reports are dropped, but for motion with an extra button down, which moves the
+// pointer and leaves the buttons as they are.
 void InputParser::mouse_report(std::string_view parameters, char final, std::deque<InputEvent>& queue,
                                int cell_width) {
     std::array<int, 3> values = {};
@@ -474,12 +477,15 @@ void InputParser::mouse_report(std::string_view parameters, char final, std::deq
     }
     if (index != 2 || (final != 'M' && final != 'm')) return;
     const int code = values[0], column = values[1], row = values[2];
-    if (code & 64 || column < 1 || row < 1) return;
     const int button = code & 3;
     const bool motion = (code & 32) != 0;
+    const bool extra_button = (code & 128) != 0;
+    if (code & 64 || (extra_button && !motion) || column < 1 || row < 1) return;
     const uint16_t held = buttons_;
     if (motion) {
-        if (button == 3) buttons_ = 0;
+        // Motion with none of the three buttons down lets go of them all; motion with an extra button down
+        // (button 11 has the low bits of none) tells nothing of them.
+        if (button == 3 && !extra_button) buttons_ = 0;
     } else if (button != 3) {
         if (final == 'M')
             buttons_ |= pc_button_bit(button);

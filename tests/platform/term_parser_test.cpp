@@ -223,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TruncatedLongSequenceDropped", "xterm-256color", {"\x1b[" + std::string(40, '1'), "a"}, "61"}),
     name);
 
-// SGR mouse reports: press, release, motion, drag (consecutive motions merge), the wheel dropped. A button
-// that goes down or up away from where the pointer was last put moves it there first.
+// SGR mouse reports: press, release, motion, drag (consecutive motions merge), the wheel and the extra
+// buttons (8 to 11) dropped, though motion with an extra button down moves the pointer. A button that goes
+// down or up away from where the pointer was last put moves it there first.
 INSTANTIATE_TEST_SUITE_P(
     Mouse, Decoding,
     testing::Values(
@@ -247,6 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
              "m(0,0,0) m(0,0,1) m(0,0,3) m(0,0,2)"},
         Case{"ShiftedPress", "xterm-256color", {"\x1b[<4;2;2M"}, "m(8,8,0) m(8,8,1)"},
         Case{"WheelDropped", "xterm-256color", {"\x1b[<64;5;5M\x1b[<65;5;5Mx"}, "78"},
+        Case{"ExtraButtonsDropped",
+             "xterm-256color",
+             {"\x1b[<128;11;6M\x1b[<128;11;6m\x1b[<129;12;6M\x1b[<131;12;6m\x1b[<130;1;1Mx"},
+             "78"},
+        Case{"MotionWithAnExtraButtonDownMovesThePointerOnly",
+             "xterm-256color",
+             {"\x1b[<0;1;1M\x1b[<163;3;4M\x1b[<160;5;4M"},
+             "m(0,0,0) m(0,0,1) m(32,24,1)"},
         Case{"OffTheScreenDropped", "xterm-256color", {"\x1b[<0;0;5M\x1b[<0;5;0M"}, ""},
         Case{"HugeCoordinateDropped", "xterm-256color", {"\x1b[<0;65536;5M"}, ""},
         Case{"MissingParameterDropped", "xterm-256color", {"\x1b[<0;5M"}, ""},
