@@ -93,7 +93,7 @@ uint8_t cursor_end() {
 }
 // The CRT controller's cursor-disable bit, which the BIOS's 20h start line sets.
 bool cursor_hidden() {
-    return (machine().cursor_start & 0x20) != 0;
+    return cursor_off(machine().cursor_start);
 }
 
 unsigned calls(uint8_t interrupt, uint8_t function) {

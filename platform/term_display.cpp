@@ -225,13 +225,16 @@ void Display::init_monochrome() {
     }
 }
 
+// The driver's hardware pointer, while shown, is the cursor: it stands on the pointer's cell, shown or hidden
+// by the pointer's own start line as the cursor type would be.
 Shown machine_shown() {
     const MouseDriver& mouse = machine().mouse;
     const int cell_width = mode_columns() == 40 ? 16 : 8;
-    return {{pointer_visible() && !mouse.hardware_cursor, mouse.y / 8, mouse.x / cell_width,
-             mouse.screen_mask, mouse.cursor_mask},
-            crtc_cursor(),
-            pc::cursor_hidden()};
+    const int row = mouse.y / 8, col = mouse.x / cell_width;
+    const bool pointer = pointer_visible();
+    if (pointer && mouse.hardware_cursor)
+        return {{}, static_cast<uint16_t>(row * SCREEN_COLS + col), cursor_off(mouse.hardware_start)};
+    return {{pointer, row, col, mouse.screen_mask, mouse.cursor_mask}, crtc_cursor(), pc::cursor_hidden()};
 }
 
 bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown,

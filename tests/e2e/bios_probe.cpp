@@ -9,6 +9,8 @@
 //   bios_probe mouse          resets the driver and shows its pointer; row 1 the reset's AX and BX, row 2 the
 //                             last left press, row 3 the last left release, row 4 the last right press,
 //                             row 5 the position and buttons; 'q' ends
+//   bios_probe hwpointer R C  the cursor to (2, 0); the driver's hardware pointer (scan lines 6-7) shown
+//                             on (R, C); after a key the pointer hidden; waits for a key
 //   bios_probe poll           tests for a key and reads the mouse status without pause; 'q' ends
 //   bios_probe message        "Help file not found." on row 10; waits for a key, ends with status 77
 //   bios_probe exit N         waits for a key, then ends through exit_program with code N
@@ -150,6 +152,26 @@ void mouse_report() {
         const Regs status = mouse(0x0003);
         write_line(5, "at " + position(status) + " buttons " + std::to_string(status.bx));
     }
+}
+
+void hardware_pointer(int row, int col) {
+    set_cursor(2, 0);
+    mouse(0x0000);
+    Regs shape;
+    shape.ax = 0x000A;
+    shape.bx = 1;
+    shape.cx = 6;
+    shape.dx = 7;
+    pc::int86(0x33, shape);
+    mouse(0x0001);
+    Regs move;
+    move.ax = 0x0004;
+    move.cx = static_cast<uint16_t>(col * 8);
+    move.dx = static_cast<uint16_t>(row * 8);
+    pc::int86(0x33, move);
+    pc::read_key();
+    mouse(0x0002);
+    pc::read_key();
 }
 
 void poll_loop() {
@@ -302,6 +324,8 @@ int main(int argc, char** argv) {
         keys();
     } else if (command == "mouse") {
         mouse_report();
+    } else if (command == "hwpointer" && argc >= 4) {
+        hardware_pointer(std::atoi(argv[2]), std::atoi(argv[3]));
     } else if (command == "poll") {
         poll_loop();
     } else if (command == "message") {

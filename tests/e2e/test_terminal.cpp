@@ -211,6 +211,19 @@ TEST_P(Cursor, StandsWhereTheCrtControllerPutsIt) {
     }
 }
 
+// The driver's hardware pointer is the cursor while it is shown; hidden, it gives the cursor back.
+TEST(HardwarePointer, IsTheCursorWhileShown) {
+    Terminal term(probe({"hwpointer", "10", "40"}));
+    expect_started(term);
+    EXPECT_TRUE(term.wait_for([&] { return term.cursor_row() == 10 && term.cursor_col() == 40; }))
+        << term.cursor_row() << "," << term.cursor_col();
+    EXPECT_TRUE(term.cursor_visible());
+    term.type("x");
+    EXPECT_TRUE(term.wait_for([&] { return term.cursor_row() == 2 && term.cursor_col() == 0; }))
+        << term.cursor_row() << "," << term.cursor_col();
+    EXPECT_TRUE(term.cursor_visible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Positions, Cursor,
                          testing::Values(CursorCase{12, 34, false}, CursorCase{0, 0, false},
                                          CursorCase{24, 79, false}, CursorCase{5, 6, true}));
