@@ -44,6 +44,10 @@ int16_t menu_open(int16_t row, int16_t col, int16_t height, int16_t width, int16
     mouse_init();
     if (selectable) mouse_show();
 
+    // Entries go into column cells: a column width below 1 gives a window without any, where no entry
+    // would show and a pick would have no cell to read.
+    if (col_width < 1) return 1;
+
     // A request narrower than one column cell gets a window of exactly one cell, wider than asked: the
     // page images then need room for that cell and its frame.
     const int one_cell = win_outer_of({0, 0, 1, col_width}, style).width;

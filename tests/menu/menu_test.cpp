@@ -583,13 +583,20 @@ TEST_F(Menu, PointerIsTheOnlyCursorWithADriver) {
 
 // ---- Opening ----------------------------------------------------------------------------------------------
 
+// Refused: a first page that does not fit, and column widths that give a window no cells.
 TEST_F(Menu, OpenThatCannotMakeItsFirstPageReleasesItsBuffersAndDrawsNothing) {
-    start();
-    EXPECT_EQ(menu_open(1, 79, 10, 20, TEXT_ATTR, 0x5F, 1, 5, nullptr, nullptr, 1), 1);
-    EXPECT_EQ(area_cells, nullptr);
-    EXPECT_EQ(status_cells, nullptr);
-    EXPECT_EQ(first_page, nullptr);
-    EXPECT_EQ(probe::screen(), before);
+    const struct {
+        int16_t col, col_width;
+    } cases[] = {{79, 5}, {5, 0}, {5, -3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.col) + ", column width " + std::to_string(c.col_width));
+        start(pc::Mouse::driver);
+        EXPECT_EQ(menu_open(1, c.col, 10, 20, TEXT_ATTR, 0x5F, 1, c.col_width, nullptr, nullptr, 1), 1);
+        EXPECT_EQ(area_cells, nullptr);
+        EXPECT_EQ(status_cells, nullptr);
+        EXPECT_EQ(first_page, nullptr);
+        EXPECT_EQ(probe::screen(), before);
+    }
 }
 
 TEST_F(Menu, RequestNarrowerThanOneCellGetsOneWidenedColumnAndPagesCleanly) {
