@@ -80,9 +80,10 @@ void scr_blank_run(uint8_t attr, uint16_t count) {
 }
 
 // Reads count characters from the cursor on into buf, ending them with a NUL. scr_offset then goes back to
-// entry_offset, so that direct output leaves the cursor where the call found it.
+// entry_offset, so that direct output leaves the cursor where the call found it. The count is a full 16-bit
+// number: 8000h and up read that many, not none.
 char* read_back(int16_t entry_offset, char* buf, int16_t count) {
-    const size_t length = count > 0 ? static_cast<size_t>(count) : 0;
+    const size_t length = static_cast<uint16_t>(count);
     if (!scr_direct_active()) {
         ScreenPos pos = scr_get_pos();
         for (size_t i = 0; i < length; ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen_paths.h"
 
@@ -184,6 +185,20 @@ TEST_P(Output, ReadBackGivesTheCharactersAndANul) {
     EXPECT_STREQ(buf, "he");
     EXPECT_EQ(hw_checked_cursor(), bios() ? (Pos{6, 22}) : (Pos{6, 20}));
     EXPECT_EQ(pc::cell(6, 20), 0x1E68);
+}
+
+// The count is a full 16-bit number: 40000 reads 40000 characters (in BIOS output the column runs on in
+// 8 bits, to 40000 mod 256), not none.
+TEST_P(Output, ReadBackOfMoreThan32767Characters) {
+    constexpr size_t COUNT = 40000;
+    scr_puts_at(0, 0, "HELLO");
+    scr_goto(7, 7);
+    std::vector<char> buf(COUNT + 2, '?');
+    EXPECT_EQ(scr_gets_at(0, 0, buf.data(), static_cast<int16_t>(COUNT)), buf.data());
+    EXPECT_EQ(std::string(buf.data(), 5), "HELLO");
+    EXPECT_EQ(buf[COUNT], '\0');
+    EXPECT_EQ(buf[COUNT + 1], '?');
+    EXPECT_EQ(hw_checked_cursor(), bios() ? (Pos{0, static_cast<int>(COUNT % 256)}) : (Pos{7, 7}));
 }
 
 TEST_P(Output, ReadBackAtTheCursor) {
