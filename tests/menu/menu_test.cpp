@@ -585,9 +585,7 @@ TEST_F(Menu, PointerIsTheOnlyCursorWithADriver) {
 
 // Refused: a first page that does not fit, and column widths that give a window no cells.
 TEST_F(Menu, OpenThatCannotMakeItsFirstPageReleasesItsBuffersAndDrawsNothing) {
-    const struct {
-        int16_t col, col_width;
-    } cases[] = {{79, 5}, {5, 0}, {5, -3}};
+    const struct { int16_t col, col_width; } cases[] = {{79, 5}, {5, 0}, {5, -3}};
     for (const auto& c : cases) {
         SCOPED_TRACE("column " + std::to_string(c.col) + ", column width " + std::to_string(c.col_width));
         start(pc::Mouse::driver);
