@@ -129,7 +129,7 @@ TEST_F(Driver, PressAndReleaseCountsAreGivenThenCleared) {
     pc::mouse_event(30, 40, 0x0003);  // right down too
     pc::mouse_event(50, 60, 0x0002);  // left up
     pc::mouse_event(70, 80, 0x0003);  // left down again
-    for (int i = 0; i < 8; ++i)  // enough state reads to see each change before the next comes
+    for (int i = 0; i < 8; ++i)       // enough state reads to see each change before the next comes
         mouse(0x0003);
     struct Query {
         uint16_t function, button, count, x, y;
