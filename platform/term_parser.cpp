@@ -131,6 +131,25 @@ constexpr KeySource KEY_SOURCES[] = {
     sent("\x1b[6;5~", ext(SCAN_CTRL_PGDN)),
     sent("\x1b[6^", ext(SCAN_CTRL_PGDN)),
 
+    // The numeric keypad in application mode (SS3 and a letter, from p for 0 to y for 9), whatever the
+    // entry names: each digit as the cursor-pad key printed on it, as the entry's corners (ka1, ka3, kc1,
+    // kc3) are; the point as Del; the operators as their characters. The centre key (5) has no PC code.
+    sent("\x1bOx", ext(SCAN_UP)),
+    sent("\x1bOr", ext(SCAN_DOWN)),
+    sent("\x1bOt", ext(SCAN_LEFT)),
+    sent("\x1bOv", ext(SCAN_RIGHT)),
+    sent("\x1bOw", ext(SCAN_HOME)),
+    sent("\x1bOq", ext(SCAN_END)),
+    sent("\x1bOy", ext(SCAN_PGUP)),
+    sent("\x1bOs", ext(SCAN_PGDN)),
+    sent("\x1bOp", ext(SCAN_INS)),
+    sent("\x1bOn", ext(SCAN_DEL)),
+    sent("\x1bOj", plain('*')),
+    sent("\x1bOk", plain('+')),
+    sent("\x1bOl", plain(',')),
+    sent("\x1bOm", plain('-')),
+    sent("\x1bOo", plain('/')),
+
     // Function keys: SS3 (xterm's F1-F4), the VT220's numbered forms, the Linux console's F1-F5.
     named("kf1", ext(SCAN_F1)),
     sent("\x1bOP", ext(SCAN_F1)),

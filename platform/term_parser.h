@@ -12,7 +12,8 @@
 //   its default); their entries lack the Ctrl- names, so xterm's modifier sequences are known as well.
 // - Linux console: all of the above except the Ctrl- keys, for which the console sends nothing distinct.
 // - Shifted arrows and editing keys count as the keys themselves, as on the PC; keypad keys in application
-//   mode as their cursor-pad equivalents.
+//   mode as their cursor-pad equivalents (the digits as the keys printed on them, the point as Del), its
+//   operators as their characters.
 // A key the PC has no code for (F13 and beyond, Ctrl-Up, Ctrl-Down, Alt with anything but a letter or digit,
 // Alt-O and Alt-[ which open terminal sequences, the keypad's centre key, the mouse wheel, an unknown escape
 // sequence, a character outside code page 437) is dropped whole.

@@ -146,6 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ShiftLeft", "xterm-256color", {"\x1b[1;2D"}, extended(SCAN_LEFT)},
         Case{"ShiftUp", "xterm-256color", {"\x1b[1;2A"}, extended(SCAN_UP)},
         Case{"KeypadEnter", "xterm-256color", {"\x1bOM"}, plain(ASCII_ENTER)},
+        Case{"KeypadApplicationDigits",
+             "xterm-256color",
+             {"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn"},
+             extended(SCAN_INS) + " " + extended(SCAN_END) + " " + extended(SCAN_DOWN) + " " +
+                 extended(SCAN_PGDN) + " " + extended(SCAN_LEFT) + " " + extended(SCAN_RIGHT) + " " +
+                 extended(SCAN_HOME) + " " + extended(SCAN_UP) + " " + extended(SCAN_PGUP) + " " +
+                 extended(SCAN_DEL)},
+        Case{"KeypadApplicationOperators",
+             "xterm-256color",
+             {"\x1bOj\x1bOk\x1bOl\x1bOm\x1bOo"},
+             "2A 2B 2C 2D 2F"},
+        Case{"KeypadApplicationArrowsThroughRxvt",
+             "rxvt-unicode",
+             {"\x1bOx\x1bOr"},
+             extended(SCAN_UP) + " " + extended(SCAN_DOWN)},
         Case{"Utf8EAcute", "xterm-256color", {"é"}, "82"}, Case{"Utf8Pound", "xterm-256color", {"£"}, "9C"},
         Case{"Utf8Omega", "xterm-256color", {"Ω"}, "EA"}, Case{"Utf8Shade", "xterm-256color", {"░"}, "B0"},
         Case{"InARow", "xterm-256color", {"a\x1b[Ab\x1bOPc"}, "61 00 48 62 00 3B 63"},
