@@ -1,6 +1,8 @@
 // DOS streams on a system without text mode: a stream opened by dos_fopen is a cookie stream over the
 // file as stored. In text mode its reads turn CR LF into LF; positions stay byte offsets of the stored
-// file, so ftell and fseek agree in both modes. Binary reads are buffered, text reads are not.
+// file, so ftell and fseek agree in both modes. Binary reads are buffered, text reads are not. Ctrl-Z
+// (1Ah) is a byte like any other in both modes, not an end of file: the files are read whole as stored,
+// and a reader that ends at Ctrl-Z (the viewer, at a line that begins with one) looks for it itself.
 #include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/mman.h>
