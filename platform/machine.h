@@ -23,12 +23,12 @@ constexpr uint16_t COLOUR_SEG = 0xB800;
 constexpr uint16_t BIOS_DATA_SEG = 0x0040;
 constexpr uint16_t BIOS_CURSOR_COL = 0x0050;
 constexpr uint16_t BIOS_CURSOR_ROW = 0x0051;
-// Text video memory: 80 cells of 2 bytes a row, in both adapters and every mode.
 // Bit 5 of a cursor's start line turns the cursor off, as the BIOS's start line 20h does.
 constexpr bool cursor_off(uint8_t start_line) {
     return (start_line & 0x20) != 0;
 }
 
+// Text video memory: 80 cells of 2 bytes a row, in both adapters and every mode.
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 constexpr uint16_t ROW_BYTES = 2 * SCREEN_COLS;
