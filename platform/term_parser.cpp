@@ -123,6 +123,22 @@ constexpr KeySource KEY_SOURCES[] = {
     sent("\x1b[1;5F", ext(SCAN_CTRL_END)),
     sent("\x1b[8^", ext(SCAN_CTRL_END)),
 
+    named("kUP5", ext(SCAN_CTRL_UP)),
+    sent("\x1b[1;5A", ext(SCAN_CTRL_UP)),
+    sent("\x1bOa", ext(SCAN_CTRL_UP)),
+
+    named("kDN5", ext(SCAN_CTRL_DOWN)),
+    sent("\x1b[1;5B", ext(SCAN_CTRL_DOWN)),
+    sent("\x1bOb", ext(SCAN_CTRL_DOWN)),
+
+    named("kIC5", ext(SCAN_CTRL_INS)),
+    sent("\x1b[2;5~", ext(SCAN_CTRL_INS)),
+    sent("\x1b[2^", ext(SCAN_CTRL_INS)),
+
+    named("kDC5", ext(SCAN_CTRL_DEL)),
+    sent("\x1b[3;5~", ext(SCAN_CTRL_DEL)),
+    sent("\x1b[3^", ext(SCAN_CTRL_DEL)),
+
     named("kPRV5", ext(SCAN_CTRL_PGUP)),
     sent("\x1b[5;5~", ext(SCAN_CTRL_PGUP)),
     sent("\x1b[5^", ext(SCAN_CTRL_PGUP)),
@@ -195,6 +211,30 @@ constexpr KeySource KEY_SOURCES[] = {
 
     named("kf12", ext(SCAN_F12)),
     sent("\x1b[24~", ext(SCAN_F12)),
+
+    // Ctrl with F1-F10: xterm's modifier forms, then rxvt's. (Entries name them inconsistently, kf25 and on
+    // in
+    // xterm's, so only the forms themselves are known.)
+    sent("\x1b[1;5P", ext(SCAN_CTRL_F1)),
+    sent("\x1b[11^", ext(SCAN_CTRL_F1)),
+    sent("\x1b[1;5Q", ext(SCAN_CTRL_F2)),
+    sent("\x1b[12^", ext(SCAN_CTRL_F2)),
+    sent("\x1b[1;5R", ext(SCAN_CTRL_F3)),
+    sent("\x1b[13^", ext(SCAN_CTRL_F3)),
+    sent("\x1b[1;5S", ext(SCAN_CTRL_F4)),
+    sent("\x1b[14^", ext(SCAN_CTRL_F4)),
+    sent("\x1b[15;5~", ext(SCAN_CTRL_F5)),
+    sent("\x1b[15^", ext(SCAN_CTRL_F5)),
+    sent("\x1b[17;5~", ext(SCAN_CTRL_F6)),
+    sent("\x1b[17^", ext(SCAN_CTRL_F6)),
+    sent("\x1b[18;5~", ext(SCAN_CTRL_F7)),
+    sent("\x1b[18^", ext(SCAN_CTRL_F7)),
+    sent("\x1b[19;5~", ext(SCAN_CTRL_F8)),
+    sent("\x1b[19^", ext(SCAN_CTRL_F8)),
+    sent("\x1b[20;5~", ext(SCAN_CTRL_F9)),
+    sent("\x1b[20^", ext(SCAN_CTRL_F9)),
+    sent("\x1b[21;5~", ext(SCAN_CTRL_F10)),
+    sent("\x1b[21^", ext(SCAN_CTRL_F10)),
 
     // Tab, Enter and Backspace keys that send a sequence: Shift-Tab, the keypad's Enter, Backspace where the
     // entry names it (a DEL or a Ctrl-H, which are Backspace anyway).

@@ -5,18 +5,20 @@
 //
 // Which keys work where:
 // - xterm, xterm-256color and terminals that send what xterm sends (VTE, konsole, kitty, alacritty, iTerm2,
-//   PuTTY in xterm mode): F1-F12, the arrows, Home, End, PgUp, PgDn, Ins, Del, Ctrl-Left, Ctrl-Right,
-//   Ctrl-Home, Ctrl-End, Ctrl-PgUp, Ctrl-PgDn, Shift-Tab, Enter, Backspace, Tab, Escape, Alt+letter and
-//   Alt+digit (sent as Escape then the key), and characters of code page 437 typed in UTF-8.
+//   PuTTY in xterm mode): F1-F12, the arrows, Home, End, PgUp, PgDn, Ins, Del, Ctrl with each of these but
+//   F11 and F12, Shift-Tab, Enter, Backspace, Tab, Escape, Alt+letter and Alt+digit (sent as Escape then the
+//   key), and characters of code page 437 typed in UTF-8.
+// - rxvt and rxvt-unicode: the same, their Ctrl- keys in their own forms.
 // - tmux and screen: the same, from the sequences the outer terminal sends and tmux passes on (xterm-keys,
 //   its default); their entries lack the Ctrl- names, so xterm's modifier sequences are known as well.
 // - Linux console: all of the above except the Ctrl- keys, for which the console sends nothing distinct.
 // - Shifted arrows and editing keys count as the keys themselves, as on the PC; keypad keys in application
 //   mode as their cursor-pad equivalents (the digits as the keys printed on them, the point as Del), its
 //   operators as their characters.
-// A key the PC has no code for (F13 and beyond, Ctrl-Up, Ctrl-Down, Alt with anything but a letter or digit,
-// Alt-O and Alt-[ which open terminal sequences, the keypad's centre key, the mouse wheel, an unknown escape
-// sequence, a character outside code page 437) is dropped whole.
+// A key without a code in keycodes.h (a function key with Shift or Alt, Ctrl-F11 and Ctrl-F12: F13 and
+// beyond in xterm's entry; Alt with anything but a letter or digit; Alt-O and Alt-[ which open terminal
+// sequences; the keypad's centre key; the mouse wheel; an unknown escape sequence; a character outside code
+// page 437) is dropped whole.
 #pragma once
 
 #include <bitset>

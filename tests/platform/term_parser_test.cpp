@@ -165,7 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Utf8Omega", "xterm-256color", {"Ω"}, "EA"}, Case{"Utf8Shade", "xterm-256color", {"░"}, "B0"},
         Case{"InARow", "xterm-256color", {"a\x1b[Ab\x1bOPc"}, "61 00 48 62 00 3B 63"},
         // Keys without a PC code are dropped whole, the keys around them kept.
-        Case{"CtrlUpDropped", "xterm-256color", {"\x1b[1;5A"}, ""},
+        Case{"CtrlUp", "xterm-256color", {"\x1b[1;5A"}, extended(SCAN_CTRL_UP)},
+        Case{"CtrlDown", "xterm-256color", {"\x1b[1;5B"}, extended(SCAN_CTRL_DOWN)},
+        Case{"CtrlIns", "xterm-256color", {"\x1b[2;5~"}, extended(SCAN_CTRL_INS)},
+        Case{"CtrlDel", "xterm-256color", {"\x1b[3;5~"}, extended(SCAN_CTRL_DEL)},
+        Case{"CtrlF1", "xterm-256color", {"\x1b[1;5P"}, extended(SCAN_CTRL_F1)},
+        Case{"CtrlF4", "xterm-256color", {"\x1b[1;5S"}, extended(SCAN_CTRL_F4)},
+        Case{"CtrlF5", "xterm-256color", {"\x1b[15;5~"}, extended(SCAN_CTRL_F5)},
+        Case{"CtrlF10", "xterm-256color", {"\x1b[21;5~"}, extended(SCAN_CTRL_F10)},
+        Case{"CtrlShiftUpDropped", "xterm-256color", {"\x1b[1;6A"}, ""},
+        Case{"CtrlF11Dropped", "xterm-256color", {"\x1b[23;5~"}, ""},
         Case{"AltLeftDropped", "xterm-256color", {"\x1b[1;3D"}, ""},
         Case{"F13Dropped", "xterm-256color", {"\x1b[1;2P"}, ""},
         Case{"UnknownCsiDropped", "xterm-256color", {"x\x1b[99~y"}, "78 79"},
@@ -337,7 +346,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // Shift with the editing pad's Find ends in an intermediate byte: known whole from the
                     // entry, it leaves the key after it alone.
                     Case{"RxvtShiftFindDropped", "rxvt-unicode-256color", {"\x1b[1$x"}, "78"},
-                    Case{"RxvtF1", "rxvt-unicode-256color", {"\x1b[11~"}, extended(SCAN_F1)}),
+                    Case{"RxvtF1", "rxvt-unicode-256color", {"\x1b[11~"}, extended(SCAN_F1)},
+                    Case{"RxvtCtrlUp", "rxvt-unicode-256color", {"\x1bOa"}, extended(SCAN_CTRL_UP)},
+                    Case{"RxvtCtrlDown", "rxvt-unicode-256color", {"\x1bOb"}, extended(SCAN_CTRL_DOWN)},
+                    Case{"RxvtCtrlDel", "rxvt-unicode-256color", {"\x1b[3^"}, extended(SCAN_CTRL_DEL)},
+                    Case{"RxvtCtrlF1", "rxvt-unicode-256color", {"\x1b[11^"}, extended(SCAN_CTRL_F1)},
+                    Case{"RxvtCtrlF10", "rxvt-unicode-256color", {"\x1b[21^"}, extended(SCAN_CTRL_F10)}),
     name);
 
 // How the table is made from an entry, on made-up entries.
