@@ -204,6 +204,25 @@ termios Terminal::modes() const {
     return modes;
 }
 
+namespace {
+
+// The end of the last whole UTF-8 character of bytes: before a first byte (11xxxxxx) among the last three
+// whose sequence is not all there yet, else the end.
+size_t whole_characters(std::string_view bytes) {
+    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+}  // namespace
+
+// libvterm (0.1.4) shows U+FFFD for a character whose UTF-8 bytes reach it in two writes when other text
+// came before them in the first: the emulator is given the output up to its last whole character, and the
+// rest with the next read.
 bool Terminal::read_output(Millis timeout) {
     pollfd pty = {master_, POLLIN, 0};
     if (poll(&pty, 1, static_cast<int>(timeout.count())) <= 0) return false;
@@ -214,7 +233,10 @@ bool Terminal::read_output(Millis timeout) {
         if (size <= 0) break;
         got = true;
         output_.append(buffer, static_cast<size_t>(size));
-        vterm_input_write(vt_, buffer, static_cast<size_t>(size));
+        const std::string_view waiting = std::string_view(output_).substr(emulated_);
+        const size_t whole = whole_characters(waiting);
+        vterm_input_write(vt_, waiting.data(), whole);
+        emulated_ += whole;
     }
     // Once the program and its children have gone, the pty reports a hang-up at once: wait out the time.
     if (!got) poll(nullptr, 0, static_cast<int>(timeout.count()));

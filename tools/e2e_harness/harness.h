@@ -153,6 +153,7 @@ class Terminal {
     std::optional<int> status_;
     int rows_, cols_;
     std::string output_;
+    size_t emulated_ = 0;  // the bytes of output_ given to the emulator
     bool cursor_visible_ = true, alt_screen_ = false, reverse_video_ = false;
     int mouse_mode_ = 0;
     std::string title_, icon_name_;
