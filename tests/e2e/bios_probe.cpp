@@ -27,6 +27,9 @@
 //                             at each; row 1 "steps/s S" once done; waits for a key
 //   bios_probe corner         'A' in 1Eh and 'Z' in 4Fh in the screen's last two cells; after a key the last
 //                             cell alone 'Y' in 2Fh; waits for a key
+//   bios_probe random SEED STEPS  the starting screen of random_screen.h's generator of this seed, then
+//                             STEPS times its next step's changes; waits for a key after the screen and
+//                             after each step
 // Not on a terminal, it says so and ends with status 3.
 #include <algorithm>
 #include <array>
@@ -38,6 +41,7 @@
 
 #include "hw.h"
 #include "pc.h"
+#include "random_screen.h"
 
 namespace {
 
@@ -308,6 +312,109 @@ void corner() {
     pc::read_key();
 }
 
+// ---- Random changes (random_screen.h), each made as its comment there says
+
+uint16_t displayed_segment() {
+    Regs mode;
+    mode.ax = 0x0F00;
+    pc::int86(0x10, mode);
+    return lo(mode.ax) == pc::MONOCHROME_MODE ? 0xB000 : 0xB800;
+}
+
+uint16_t offset(int row, int col) {
+    return static_cast<uint16_t>(2 * (row * random_screen::COLS + col));
+}
+
+void write_row(uint16_t seg, int row, const random_screen::Row& cells) {
+    pc::write_words(seg, offset(row, 0), cells.data(), random_screen::COLS);
+}
+
+// Rows top to bottom up by shift (down, if negative), a cell at a time, each read where it stands now: the
+// rows in the order that reads every cell before it is written over.
+void move_rows(uint16_t seg, const random_screen::Change& c) {
+    const int count = std::abs(c.shift);
+    const int first = c.shift > 0 ? c.top : c.bottom, last = c.shift > 0 ? c.bottom - count : c.top + count;
+    const int direction = c.shift > 0 ? 1 : -1;
+    for (int row = first; row != last + direction; row += direction)
+        for (int col = 0; col < random_screen::COLS; ++col)
+            pc::pokew(seg, offset(row, col), pc::peekw(seg, offset(row + c.shift, col)));
+    const int freed = c.shift > 0 ? c.bottom - count + 1 : c.top;
+    for (int i = 0; i < count; ++i)
+        for (int col = 0; col < random_screen::COLS; ++col)
+            pc::pokew(seg, offset(freed + i, col), c.rows[static_cast<size_t>(i)][static_cast<size_t>(col)]);
+}
+
+void make_change(uint16_t seg, const random_screen::Change& c) {
+    using Kind = random_screen::Change::Kind;
+    switch (c.kind) {
+        case Kind::cells:
+            write_cells(c.row, c.col, lo(c.cell), hi(c.cell), static_cast<uint16_t>(c.count));
+            break;
+        case Kind::row:
+            write_row(seg, c.row, c.rows[0]);
+            break;
+        case Kind::bios_scroll: {
+            Regs regs;
+            regs.ax = make_word(c.up ? 0x06 : 0x07, static_cast<uint8_t>(c.lines));
+            regs.bx = make_word(hi(c.cell), 0);
+            regs.cx = make_word(static_cast<uint8_t>(c.top), static_cast<uint8_t>(c.left));
+            regs.dx = make_word(static_cast<uint8_t>(c.bottom), static_cast<uint8_t>(c.right));
+            pc::int86(0x10, regs);
+            break;
+        }
+        case Kind::moved_rows:
+            move_rows(seg, c);
+            break;
+        case Kind::copied_row: {
+            random_screen::Row cells;
+            pc::read_words(seg, offset(c.top, 0), cells.data(), random_screen::COLS);
+            write_row(seg, c.row, cells);
+            break;
+        }
+        case Kind::attributes:
+            for (int i = 0; i < c.count; ++i)
+                pc::pokeb(seg, static_cast<uint16_t>(offset(c.row, c.col) + 2 * i + 1), hi(c.cell));
+            break;
+        case Kind::characters: {
+            set_cursor(c.row, c.col);
+            Regs regs;
+            regs.ax = make_word(0x0A, lo(c.cell));
+            regs.cx = static_cast<uint16_t>(c.count);
+            pc::int86(0x10, regs);
+            break;
+        }
+        case Kind::rewritten:
+            if (c.count == 1) {
+                set_cursor(c.row, c.col);
+                Regs cell;
+                cell.ax = 0x0800;
+                pc::int86(0x10, cell);
+                write_cells(c.row, c.col, lo(cell.ax), hi(cell.ax), 1);
+            } else {
+                std::array<uint16_t, random_screen::ROWS * random_screen::COLS> cells;
+                const uint16_t count = static_cast<uint16_t>(c.count);
+                pc::read_words(seg, offset(c.row, c.col), cells.data(), count);
+                pc::write_words(seg, offset(c.row, c.col), cells.data(), count);
+            }
+            break;
+    }
+}
+
+void random_changes(uint64_t seed, int steps) {
+    const uint16_t seg = displayed_segment();
+    random_screen::Generator generator(seed);
+    set_cursor(0, 0);
+    const std::vector<random_screen::Row> screen = generator.start();
+    for (int row = 0; row < random_screen::ROWS; ++row)
+        write_row(seg, row, screen[static_cast<size_t>(row)]);
+    pc::read_key();
+    for (int step = 0; step < steps; ++step) {
+        for (const random_screen::Change& change : generator.step())
+            make_change(seg, change);
+        pc::read_key();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +452,8 @@ int main(int argc, char** argv) {
         move_box(std::atoi(argv[2]));
     } else if (command == "corner") {
         corner();
+    } else if (command == "random" && argc >= 4) {
+        random_changes(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]));
     } else {
         write_line(1, "unknown command");
         return FAILURE;
