@@ -24,13 +24,16 @@ constexpr std::array<const char*, 6> TERMINALS = {"xterm-256color",        "scre
                                                   "rxvt-unicode-256color", "dumb"};
 
 // Scan codes of the named keys the decoder's tables hand out: Ctrl-@, Shift-Tab, F1 to F12, the cursor and
-// editing keys, and their Ctrl forms.
-constexpr std::array<uint8_t, 30> NAMED_SCANS = {
+// editing keys, and their Ctrl forms, Ctrl-F1 to Ctrl-F10.
+constexpr std::array<uint8_t, 44> NAMED_SCANS = {
     SCAN_CTRL_AT,   SCAN_SHIFT_TAB,  SCAN_F1,       SCAN_F2,        SCAN_F3,        SCAN_F4,
     SCAN_F5,        SCAN_F6,         SCAN_F7,       SCAN_F8,        SCAN_F9,        SCAN_F10,
     SCAN_F11,       SCAN_F12,        SCAN_HOME,     SCAN_UP,        SCAN_PGUP,      SCAN_LEFT,
     SCAN_RIGHT,     SCAN_END,        SCAN_DOWN,     SCAN_PGDN,      SCAN_INS,       SCAN_DEL,
-    SCAN_CTRL_LEFT, SCAN_CTRL_RIGHT, SCAN_CTRL_END, SCAN_CTRL_PGDN, SCAN_CTRL_HOME, SCAN_CTRL_PGUP};
+    SCAN_CTRL_LEFT, SCAN_CTRL_RIGHT, SCAN_CTRL_END, SCAN_CTRL_PGDN, SCAN_CTRL_HOME, SCAN_CTRL_PGUP,
+    SCAN_CTRL_UP,   SCAN_CTRL_DOWN,  SCAN_CTRL_INS, SCAN_CTRL_DEL,  SCAN_CTRL_F1,   SCAN_CTRL_F2,
+    SCAN_CTRL_F3,   SCAN_CTRL_F4,    SCAN_CTRL_F5,  SCAN_CTRL_F6,   SCAN_CTRL_F7,   SCAN_CTRL_F8,
+    SCAN_CTRL_F9,   SCAN_CTRL_F10};
 
 // Alt with a letter: the scan codes of the keyboard's three letter rows; Alt with a digit: 120 to 129.
 bool alt_scan(uint8_t scan) {
