@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Utf8EAcute", "xterm-256color", {"é"}, "82"}, Case{"Utf8Pound", "xterm-256color", {"£"}, "9C"},
         Case{"Utf8Omega", "xterm-256color", {"Ω"}, "EA"}, Case{"Utf8Shade", "xterm-256color", {"░"}, "B0"},
         Case{"InARow", "xterm-256color", {"a\x1b[Ab\x1bOPc"}, "61 00 48 62 00 3B 63"},
-        // Keys without a PC code are dropped whole, the keys around them kept.
+        // xterm's modifier forms of the keys that have a PC code with Ctrl.
         Case{"CtrlUp", "xterm-256color", {"\x1b[1;5A"}, extended(SCAN_CTRL_UP)},
         Case{"CtrlDown", "xterm-256color", {"\x1b[1;5B"}, extended(SCAN_CTRL_DOWN)},
         Case{"CtrlIns", "xterm-256color", {"\x1b[2;5~"}, extended(SCAN_CTRL_INS)},
@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CtrlF4", "xterm-256color", {"\x1b[1;5S"}, extended(SCAN_CTRL_F4)},
         Case{"CtrlF5", "xterm-256color", {"\x1b[15;5~"}, extended(SCAN_CTRL_F5)},
         Case{"CtrlF10", "xterm-256color", {"\x1b[21;5~"}, extended(SCAN_CTRL_F10)},
+        // Keys without a PC code are dropped whole, the keys around them kept.
         Case{"CtrlShiftUpDropped", "xterm-256color", {"\x1b[1;6A"}, ""},
         Case{"CtrlF11Dropped", "xterm-256color", {"\x1b[23;5~"}, ""},
         Case{"AltLeftDropped", "xterm-256color", {"\x1b[1;3D"}, ""},
