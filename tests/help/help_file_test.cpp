@@ -1,5 +1,8 @@
 // The help file shipped in data/: every topic of its list, chosen in helpview, shows a section whose
-// title names that topic.
+// title names that topic as a word of its own. A section is found by the first form-feed line that holds
+// the topic's name, so a topic whose name is part of an earlier section's name (scr_col in scr_columns)
+// would show that section instead.
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +13,17 @@
 namespace {
 
 using help_test::HelpView;
+
+// Whether name stands in title as a word: neither letter, digit nor underscore just before or after it.
+bool names_word(const std::string& title, const std::string& name) {
+    const auto part_of_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = title.find(name); at != std::string::npos; at = title.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !part_of_word(title[at - 1])) && (end == title.size() || !part_of_word(title[end])))
+            return true;
+    }
+    return false;
+}
 
 TEST_F(HelpView, EveryShippedTopicFindsItsOwnSection) {
     std::filesystem::copy_file(shipped_help::HELP_FILE, dir / "qor.hlp");
@@ -32,7 +46,7 @@ TEST_F(HelpView, EveryShippedTopicFindsItsOwnSection) {
     ASSERT_EQ(topics.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string title = probe::row_text(topics[i], 0);
-        EXPECT_NE(title.find(names[i]), std::string::npos) << "topic " << names[i] << " shows " << title;
+        EXPECT_TRUE(names_word(title, names[i])) << "topic " << names[i] << " shows " << title;
     }
 }
 
