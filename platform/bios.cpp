@@ -33,15 +33,17 @@ void set_cursor_type(Machine& m, Regs& regs) {
 }
 
 // 02h: DH row, DL column; recorded (the BIOS data area's word: column, then row) and programmed into the
-// displayed adapter's cursor location.
+// displayed adapter's cursor location. Not work in itself: the cursor's place counts by where it stands at
+// the next key test (see cursor_places).
 void set_cursor_position(Machine& m, Regs& regs) {
     static_assert(BIOS_CURSOR_ROW == BIOS_CURSOR_COL + 1);
     const uint16_t position = regs.dx;
-    store_word(m, BIOS_DATA_SEG, BIOS_CURSOR_COL, position);
+    m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_COL)] = lo(position);
+    m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_ROW)] = hi(position);
     const uint16_t location = static_cast<uint16_t>(hi(position) * SCREEN_COLS + lo(position));
     Crtc& crtc = displayed_crtc(m);
-    crtc.regs[14] = hi(location);
-    crtc.regs[15] = lo(location);
+    crtc.regs[Crtc::CURSOR_HIGH] = hi(location);
+    crtc.regs[Crtc::CURSOR_LOW] = lo(location);
 }
 
 // 03h: DH row, DL column, CX the cursor type.

@@ -67,12 +67,16 @@ Crtc* crtc_of(Machine& m, uint16_t port) {
     return nullptr;
 }
 
-// A write to a CRT controller's data register: the register its index selects takes it.
+// A write to a CRT controller's data register: the register its index selects takes it. A change is work,
+// except to the cursor's location, which counts by where it stands at the next key test (see
+// cursor_places): a program that reads and rewrites the same cells between its tests moves the cursor and
+// brings it back each time, and has done nothing.
 void write_register(Machine& m, Crtc& crtc, uint8_t value) {
-    uint8_t& reg = crtc.regs[crtc.index % crtc.regs.size()];
+    const size_t index = crtc.index % crtc.regs.size();
+    uint8_t& reg = crtc.regs[index];
     if (reg == value) return;
     reg = value;
-    m.worked = true;
+    if (index != Crtc::CURSOR_HIGH && index != Crtc::CURSOR_LOW) m.worked = true;
 }
 
 // A write to port: the CRT controllers' index and data registers take it; no other port answers.
@@ -149,8 +153,8 @@ Machine& power_on(const Config& config) {
     m.memory[linear(BIOS_DATA_SEG, BIOS_CURSOR_ROW)] = config.cursor_row;
     const uint16_t cursor = static_cast<uint16_t>(config.cursor_row * 80 + config.cursor_col);
     for (Crtc* crtc : {&m.mono_crtc, &m.colour_crtc}) {
-        crtc->regs[14] = hi(cursor);
-        crtc->regs[15] = lo(cursor);
+        crtc->regs[Crtc::CURSOR_HIGH] = hi(cursor);
+        crtc->regs[Crtc::CURSOR_LOW] = lo(cursor);
     }
     if (config.video_mode == MONOCHROME_MODE) {
         m.cursor_start = 0x0B;

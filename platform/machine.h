@@ -40,9 +40,10 @@ constexpr uint16_t cell_offset(int row, int col) {
 }
 
 struct Crtc {
-    uint8_t index = 0;                  // last value written to the index register
-    std::array<uint8_t, 32> regs = {};  // 14 and 15: cursor location high and low
-    uint16_t cursor() const { return static_cast<uint16_t>(regs[14] << 8 | regs[15]); }
+    static constexpr size_t CURSOR_HIGH = 14, CURSOR_LOW = 15;  // the cursor's location
+    uint8_t index = 0;                                          // last value written to the index register
+    std::array<uint8_t, 32> regs = {};
+    uint16_t cursor() const { return static_cast<uint16_t>(regs[CURSOR_HIGH] << 8 | regs[CURSOR_LOW]); }
 };
 
 struct MouseDriver {
@@ -231,6 +232,16 @@ inline uint16_t displayed_seg() {
 }
 inline Crtc& displayed_crtc(Machine& m) {
     return m.config.video_mode == MONOCHROME_MODE ? m.mono_crtc : m.colour_crtc;
+}
+
+// Where the cursor stands: both adapters' cursor locations and the BIOS's record of it. Moving the cursor is
+// not work in itself; a change of these from one key test to the next is.
+struct CursorPlaces {
+    uint16_t colour, mono, bios;
+    bool operator==(const CursorPlaces&) const = default;
+};
+inline CursorPlaces cursor_places(const Machine& m) {
+    return {m.colour_crtc.cursor(), m.mono_crtc.cursor(), word_at(m, BIOS_DATA_SEG, BIOS_CURSOR_COL)};
 }
 inline Crtc& displayed_crtc() {
     return displayed_crtc(machine());

@@ -114,7 +114,10 @@ class TerminalFrontEnd final : public FrontEnd {
         const Clock::duration test_took = Clock::now() - test_started_;
         const bool long_gap = !just_waited_ && test_started_ - last_test_ended_ >
                                                    std::max<Clock::duration>(WORK_BETWEEN_TESTS, test_took);
-        const bool worked = m.worked || screen_changed_ || long_gap;
+        const CursorPlaces cursor = cursor_places(m);
+        const bool cursor_moved = cursor != cursor_at_last_test_;
+        cursor_at_last_test_ = cursor;
+        const bool worked = m.worked || screen_changed_ || long_gap || cursor_moved;
         m.worked = screen_changed_ = just_waited_ = false;
         if (worked) {
             quiet_tests_ = 0;
@@ -316,6 +319,7 @@ class TerminalFrontEnd final : public FrontEnd {
     // The program's thread's.
     Clock::time_point test_started_, last_test_ended_, last_input_check_;
     int quiet_tests_ = 0;
+    CursorPlaces cursor_at_last_test_ = {};
     int idle_wait_ms_ = IDLE_WAIT_MS;
     bool screen_changed_ = false;  // a refresh changed the terminal since the last test that found nothing
     bool just_waited_ = false;     // the last test that found nothing waited

@@ -11,7 +11,9 @@
 //                             row 5 the position and buttons; 'q' ends
 //   bios_probe hwpointer R C  the cursor to (2, 0); the driver's hardware pointer (scan lines 6-7) shown
 //                             on (R, C); after a key the pointer hidden; waits for a key
-//   bios_probe poll           tests for a key and reads the mouse status without pause; 'q' ends
+//   bios_probe poll [cursor]  tests for a key and reads the mouse status without pause; with cursor, also
+//                             moves the cursor away and back between tests, through the BIOS and the CRT
+//                             controller, as a program that reads and rewrites a cell does; 'q' ends
 //   bios_probe message        "Help file not found." on row 10; waits for a key, ends with status 77
 //   bios_probe exit N         waits for a key, then ends through exit_program with code N
 //   bios_probe busy           after a key, "Searching..." on row 3, then 2 s of computing without input,
@@ -178,11 +180,24 @@ void hardware_pointer(int row, int col) {
     pc::read_key();
 }
 
-void poll_loop() {
+void set_crtc_cursor(int row, int col) {
+    const auto location = static_cast<uint16_t>(row * 80 + col);
+    pc::outw(0x3D4, make_word(hi(location), 14));
+    pc::outw(0x3D4, make_word(lo(location), 15));
+}
+
+void poll_loop(bool moving_cursor) {
     mouse(0x0000);
+    set_cursor(5, 10);
     for (;;) {
         if (pc::key_waiting() && pc::read_key() == 'q') return;
         mouse(0x0003);
+        if (moving_cursor) {
+            set_cursor(5, 20);
+            set_cursor(5, 10);
+            set_crtc_cursor(5, 30);
+            set_crtc_cursor(5, 10);
+        }
     }
 }
 
@@ -434,7 +449,7 @@ int main(int argc, char** argv) {
     } else if (command == "hwpointer" && argc >= 4) {
         hardware_pointer(std::atoi(argv[2]), std::atoi(argv[3]));
     } else if (command == "poll") {
-        poll_loop();
+        poll_loop(argc > 2 && std::string_view(argv[2]) == "cursor");
     } else if (command == "message") {
         write_line(10, "Help file not found.");
         pc::read_key();

@@ -473,19 +473,26 @@ constexpr double IDLE_SHARE_LIMIT = 0.06;
 constexpr double IDLE_SHARE_LIMIT = 0.02;
 #endif
 
+// The same for one that moves the cursor away and back between its tests, as a menu without a mouse does
+// when it reads the cell under its cursor and writes it again highlighted.
 TEST(Refresh, PollingWithNothingToDoLeavesTheProcessorIdle) {
-    Terminal term(probe({"poll"}));
-    expect_started(term);
-    // A measurement: the program at rest first, then its processor time over 3 s of doing nothing.
-    term.quiet_for(500ms);
-    const auto before = term.cpu_time();
-    const auto start = std::chrono::steady_clock::now();
-    term.quiet_for(3s, 4s);
-    const double share = (term.cpu_time() - before) / (std::chrono::steady_clock::now() - start);
-    RecordProperty("idle_percent", std::to_string(100 * share));
-    EXPECT_LT(share, IDLE_SHARE_LIMIT);
-    term.type("q");
-    EXPECT_EQ(term.wait_exit(), 0);
+    const std::initializer_list<std::string> commands[] = {{"poll"}, {"poll", "cursor"}};
+    for (const std::initializer_list<std::string>& command : commands) {
+        const std::string mode = *std::prev(command.end());
+        SCOPED_TRACE(mode);
+        Terminal term(probe(command));
+        expect_started(term);
+        // A measurement: the program at rest first, then its processor time over 3 s of doing nothing.
+        term.quiet_for(500ms);
+        const auto before = term.cpu_time();
+        const auto start = std::chrono::steady_clock::now();
+        term.quiet_for(3s, 4s);
+        const double share = (term.cpu_time() - before) / (std::chrono::steady_clock::now() - start);
+        RecordProperty("idle_percent_" + mode, std::to_string(100 * share));
+        EXPECT_LT(share, IDLE_SHARE_LIMIT);
+        term.type("q");
+        EXPECT_EQ(term.wait_exit(), 0);
+    }
 }
 
 // Rows scrolled up and then down a line reach the terminal as scrolls: each step sends far fewer bytes than
