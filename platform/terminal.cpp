@@ -161,15 +161,16 @@ class TerminalFrontEnd final : public FrontEnd {
         if (term::terminal_left()) return false;
         Machine& m = machine();
         const bool resized = term::take_resize();
-        if (resized) {
+        const bool resumed = term::take_resume();
+        // A terminal resized while the program was stopped signalled the shell, then in the foreground: the
+        // size is asked again after every stop too.
+        if (resized || resumed) {
             winsize size = {};
             if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
                 term::set_terminal_size({size.ws_row, size.ws_col});
             display_.invalidate();
             resized_ = true;
         }
-        const bool resumed = term::take_resume();
-        if (resumed) display_.invalidate();
         if (m.mouse.reset_done) term::enable_mouse_reports();
         const uint32_t rows = std::exchange(m.damaged_rows, 0);
         if (display_.update(video_, rows, term::machine_shown(), [this] { after_update(); }))

@@ -394,6 +394,29 @@ TEST(Resize, CtrlCWhileSmallEndsTheProgram) {
     hostile::expect_normal_modes(term);
 }
 
+// Resized while stopped by Ctrl-Z: the resize signal goes to the shell, the foreground job then, not to the
+// program, which must ask the size again when it goes on: the note of the size needed after a shrink, its
+// whole screen after a growth.
+TEST_F(UnderAShell, ResizedWhileStoppedShowsTheNewSizeOnceGoingOn) {
+    term.type(std::string(BIOS_PROBE) + " keys\r");
+    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+    const auto stop_and_resize = [&](int rows, int cols) {
+        term.type(e2e::key::ctrl_z);
+        ASSERT_TRUE(term.wait_for_text("Stopped")) << term.screen_text();
+        term.resize(rows, cols);
+        term.type("clear\r");
+        ASSERT_TRUE(term.wait_for([&] { return !term.contains("Stopped"); })) << term.screen_text();
+        term.type("fg\r");
+    };
+    stop_and_resize(20, 60);
+    ASSERT_TRUE(term.wait_for_text("This one has 60 columns and 20 rows.")) << term.screen_text();
+    stop_and_resize(25, 80);
+    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+    EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
+    term.type("q");
+    leave_shell();
+}
+
 // ---- Terminal types --------------------------------------------------------------------------------------
 
 struct TerminalType {
