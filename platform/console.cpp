@@ -1,5 +1,10 @@
 // DOS console input. Keys and mouse events wait in one queue and reach the program in order: a mouse
-// event standing first goes to the driver when the program tests for a key or calls the driver.
+// event standing first goes to the driver when the program tests for a key or calls the driver. A mouse
+// status read alone takes the first mouse event behind keys not read yet, as the driver's interrupt
+// brought it on a PC while the keys waited in the keyboard's buffer: a program that waits for a button's
+// release without reading keys would otherwise wait for ever behind a key typed while the button was held.
+#include <algorithm>
+
 #include "machine.h"
 
 namespace pc {
@@ -21,15 +26,32 @@ bool change_waits(MouseDriver& mouse, const InputEvent& event) {
     return ++mouse.change_held_calls <= CHANGE_HOLD_CALLS;
 }
 
+// The mouse event that may go to the driver now: the first in the queue, or the first behind keys too.
+std::deque<InputEvent>::iterator next_mouse_event(Machine& m, bool past_keys) {
+    const auto is_mouse = [](const InputEvent& event) { return event.kind == InputEvent::mouse; };
+    if (past_keys) return std::find_if(m.input.begin(), m.input.end(), is_mouse);
+    return !m.input.empty() && is_mouse(m.input.front()) ? m.input.begin() : m.input.end();
+}
+
 // A program waiting in a key read polls nothing: it takes every mouse event ahead of the key.
-bool take_mouse_event(Machine& m, bool hold_changes) {
-    if (m.input.empty() || m.input.front().kind != InputEvent::mouse) return false;
-    const InputEvent event = m.input.front();
+bool take_mouse_event(Machine& m, bool hold_changes, bool past_keys = false) {
+    const auto next = next_mouse_event(m, past_keys);
+    if (next == m.input.end()) return false;
+    const InputEvent event = *next;
     if (hold_changes && change_waits(m.mouse, event)) return false;
-    m.input.pop_front();
+    m.input.erase(next);
     m.empty_polls = 0;
     apply_mouse_event(event);
     return true;
+}
+
+// A key test or mouse status read found nothing to take: counted, and the front end told.
+void count_empty_poll(Machine& m, bool past_keys) {
+    ++m.empty_polls;
+    m.front_end->idle();
+    // A mouse event that came during the wait reaches the driver before the call answers, as the driver's
+    // interrupt would have brought it: a status read must not report the state from before.
+    take_mouse_event(m, true, past_keys);
 }
 
 }  // namespace
@@ -40,19 +62,17 @@ bool poll_input() {
     return take_mouse_event(m, true);
 }
 
-void count_empty_poll() {
+void poll_for_status_read() {
     Machine& m = machine();
-    ++m.empty_polls;
-    m.front_end->idle();
-    // A mouse event that came during the wait reaches the driver before the call answers, as the driver's
-    // interrupt would have brought it: a status read must not report the state from before.
-    take_mouse_event(m, true);
+    m.front_end->pump(false);
+    if (!take_mouse_event(m, true, true) && next_mouse_event(m, true) == m.input.end())
+        count_empty_poll(m, true);
 }
 
 bool key_waiting() {
     const bool took = poll_input();
-    const Machine& m = machine();
-    if (!took && m.input.empty()) count_empty_poll();
+    Machine& m = machine();
+    if (!took && m.input.empty()) count_empty_poll(m, false);
     return key_first(m);
 }
 

@@ -270,7 +270,8 @@ void mouse_driver(Regs& regs);  // INT 33h
 // A key test or a driver call: the front end queues what the user did; then a mouse event standing first
 // in the queue goes to the driver. Returns true if an event was taken from the queue.
 bool poll_input();
-// A key test or mouse status read found the queue empty: counted, and the front end told.
-void count_empty_poll();
+// A mouse status read: the same, but the first mouse event goes to the driver even from behind keys; a
+// read that finds none is counted as an empty poll, and the front end told.
+void poll_for_status_read();
 
 }  // namespace pc

@@ -116,8 +116,10 @@ void apply_mouse_event(const InputEvent& event) {
 void mouse_driver(Regs& regs) {
     Machine& m = machine();
     const uint8_t function = lo(regs.ax);
-    const bool took = poll_input();
-    if (is_status_read(function) && !took && m.input.empty()) count_empty_poll();
+    if (is_status_read(function))
+        poll_for_status_read();
+    else
+        poll_input();
     MouseDriver& mouse = m.mouse;
     if (mouse.refusing && function != 0x00) return;
     switch (function) {

@@ -32,7 +32,8 @@ TEST_F(Input, KeysArriveInOrderExtendedKeysAsZeroThenScan) {
     EXPECT_EQ(read, (std::vector<int>{'a', 0, SCAN_UP, ASCII_ENTER}));
 }
 
-// One mouse event standing first goes to the driver per key test or driver call.
+// One mouse event goes to the driver per key test or driver call: the one standing first, or for a status
+// read the first behind keys not read yet.
 TEST_F(Input, MouseEventsReachTheDriverOnePerCallInTurn) {
     pc::mouse_event(8, 8, 0);
     pc::mouse_event(16, 16, 1);
@@ -44,10 +45,28 @@ TEST_F(Input, MouseEventsReachTheDriverOnePerCallInTurn) {
     EXPECT_EQ(mouse(0x0003).bx, 1) << "a driver call applies the next event before it answers";
     EXPECT_EQ(pc::mouse_x(), 16);
     EXPECT_TRUE(pc::key_waiting());
-    EXPECT_EQ(pc::mouse_x(), 16) << "an event behind the key waits for the key";
-    EXPECT_EQ(mouse(0x0003).cx, 16);
+    EXPECT_EQ(pc::mouse_x(), 16) << "a key test leaves an event behind the key waiting";
+    mouse(0x0004, 0, 40, 40);
+    EXPECT_EQ(pc::mouse_x(), 40) << "so does a call that is not a status read (here a move)";
+    // The release waits for a second state read of the press before it, which holds it back the first time.
+    EXPECT_EQ(mouse(0x0003).bx, 1);
+    EXPECT_EQ(mouse(0x0003).cx, 24) << "a status read takes it from behind the key";
     EXPECT_EQ(pc::read_key(), 'x');
-    EXPECT_EQ(mouse(0x0003).cx, 24);
+}
+
+// A program that waits for a button's release without reading keys sees the release that came after a
+// key typed while the button was held; the key stays for it to read.
+TEST_F(Input, AWaitForAReleaseEndsThoughAKeyWasTypedFirst) {
+    pc::mouse_event(8, 8, 1);
+    pc::key('a');
+    pc::mouse_event(8, 8, 0);
+    int reads = 0;
+    while (mouse(0x0003).bx != 0 && ++reads < 1000) {
+    }
+    EXPECT_LT(reads, 1000) << "the release behind the key never reached the driver";
+    EXPECT_EQ(mouse(0x0006, 0).bx, 1);
+    ASSERT_TRUE(pc::key_waiting());
+    EXPECT_EQ(pc::read_key(), 'a');
 }
 
 TEST_F(Input, ReadingAKeyAppliesTheMouseEventsBeforeIt) {
@@ -159,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EmptyPolls,
                                          PollCase{"Presses", 0x05, false}, PollCase{"Releases", 0x06, false},
                                          PollCase{"Mixed", 0x03, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With only keys queued a status read finds nothing of the mouse's to take: it counts, so that a program
+// that waits on the buttons alone with a key waiting rests like one with nothing queued.
+TEST(EmptyPollsOtherCalls, StatusReadsWithOnlyKeysQueuedCount) {
+    pc::start_headless({.mouse = pc::Mouse::driver});
+    pc::key('k');
+    for (int i = 0; i < 10; ++i)
+        mouse(0x0003);
+    EXPECT_EQ(pc::machine().empty_polls, 10u);
+    EXPECT_EQ(pc::read_key(), 'k');
+}
 
 TEST(EmptyPollsOtherCalls, DriverCallsThatAreNotStatusReadsDoNotCount) {
     pc::start_headless({.mouse = pc::Mouse::driver});
