@@ -403,6 +403,17 @@ std::vector<Json> menu_keys(const Paths& paths, int count, std::vector<Json>& id
     return results;
 }
 
+// The menu on a terminal that reports no mouse, where the selection loop rewrites its cursor's cell between
+// key tests.
+Json menu_idle_without_mouse(const Paths& paths) {
+    e2e::Options options = options_in(paths.data);
+    options.term = std::string("vt100");
+    e2e::Terminal term({paths.helpview()}, options);
+    Json idle = idle_cpu(term, "menu selection loop, no mouse (vt100)");
+    quit(term, "q");
+    return idle;
+}
+
 std::vector<Json> pager_keys(const Paths& paths, const Pager& pager, const TextFile& file, int count) {
     e2e::Terminal term(pager.command(paths, file.path), options_in(paths.scratch));
     std::vector<Json> results;
@@ -482,6 +493,7 @@ int main(int argc, char** argv) {
     std::vector<Json> idle;
     const Json windemo = windemo_run(paths, idle);
     std::vector<Json> keys = menu_keys(paths, count, idle);
+    idle.push_back(menu_idle_without_mouse(paths));
     for (const Pager* pager : {&VIEWER, &LESS_PAGER})
         for (Json& result : pager_keys(paths, *pager, log, count))
             keys.push_back(result);
