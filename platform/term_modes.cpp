@@ -189,17 +189,38 @@ void restore_signal_handlers() {
             set_action(static_cast<int>(signal_number), modes.previous_actions[signal_number]);
 }
 
+// The signals another process sends to end a program (kill, the shell's kill %1) that ours replaced.
+sigset_t replaced_kill_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int kill_signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        if (modes.replaced[static_cast<size_t>(kill_signal)]) sigaddset(&signals, kill_signal);
+    return signals;
+}
+
+// Sets the action of every signal in the set.
+void set_actions(const sigset_t& signals, bool ours) {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&signals, signal_number) == 1)
+            set_action(signal_number,
+                       ours ? our_action() : modes.previous_actions[static_cast<size_t>(signal_number)]);
+}
+
 // Ctrl-Z: the shell's modes back, then stop as by default. The program's modes return when it goes on:
 // after the stop, or at once where the stop does not happen (a process group without a shell's job
-// control discards it).
+// control discards it). While it is stopped the terminal is the shell's, so a signal sent to end it takes
+// the program's own action (by default, the end at once), where ours would wait until it goes on.
 void stop(int signal_number) {
     restore_shell_modes();
     signal(signal_number, SIG_DFL);
-    sigset_t own;
-    sigemptyset(&own);
+    const sigset_t kill_signals = replaced_kill_signals();
+    set_actions(kill_signals, false);
+    sigset_t own = kill_signals;
     sigaddset(&own, signal_number);
     raise(signal_number);
     sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    sigprocmask(SIG_BLOCK, &kill_signals, nullptr);
+    set_actions(kill_signals, true);
     set_action(signal_number, our_action());
     enter_terminal();
     modes.resumed = true;

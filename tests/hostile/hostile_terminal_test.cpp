@@ -417,6 +417,20 @@ TEST_F(UnderAShell, ResizedWhileStoppedShowsTheNewSizeOnceGoingOn) {
     leave_shell();
 }
 
+// Stopped by Ctrl-Z, then sent the signal that ends it (the shell's kill %1): it ends at once, with the
+// terminal as the shell has it, and needs no fg first.
+TEST_F(UnderAShell, StoppedProgramEndsAtOnceWhenKilled) {
+    term.type(std::string(BIOS_PROBE) + " keys\r");
+    ASSERT_TRUE(term.wait_for_text("mode 03 mouse Y")) << term.screen_text();
+    term.type(e2e::key::ctrl_z);
+    ASSERT_TRUE(term.wait_for_text("Stopped")) << term.screen_text();
+    term.type("clear; kill %1; sleep 0.2; jobs\r");
+    EXPECT_TRUE(term.wait_for_text("Terminated")) << term.screen_text();
+    EXPECT_FALSE(term.mouse_tracking());
+    EXPECT_TRUE(term.cursor_visible());
+    leave_shell();
+}
+
 // ---- Terminal types --------------------------------------------------------------------------------------
 
 struct TerminalType {
