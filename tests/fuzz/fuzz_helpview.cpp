@@ -54,9 +54,6 @@ struct User {
     uint16_t buttons = 0;
 
     void key(uint8_t code) {
-        // A key typed with a button held would stand in the queue before the release, and the program
-        // waits for the release in the driver, where keys do not come: the user lets go first.
-        if (buttons != 0) mouse(x, y, 0);
         pc::key(code);
         ++keys_queued;
     }
