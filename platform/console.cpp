@@ -56,17 +56,15 @@ void count_empty_poll(Machine& m, bool past_keys) {
 
 }  // namespace
 
-bool poll_input() {
+bool poll_input(bool past_keys) {
     Machine& m = machine();
     m.front_end->pump(false);
-    return take_mouse_event(m, true);
+    return take_mouse_event(m, true, past_keys);
 }
 
 void poll_for_status_read() {
     Machine& m = machine();
-    m.front_end->pump(false);
-    if (!take_mouse_event(m, true, true) && next_mouse_event(m, true) == m.input.end())
-        count_empty_poll(m, true);
+    if (!poll_input(true) && next_mouse_event(m, true) == m.input.end()) count_empty_poll(m, true);
 }
 
 bool key_waiting() {

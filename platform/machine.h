@@ -268,10 +268,11 @@ extern const std::array<VideoService, 256> VIDEO_BIOS;
 void mouse_driver(Regs& regs);  // INT 33h
 
 // A key test or a driver call: the front end queues what the user did; then a mouse event standing first
-// in the queue goes to the driver. Returns true if an event was taken from the queue.
-bool poll_input();
-// A mouse status read: the same, but the first mouse event goes to the driver even from behind keys; a
-// read that finds none is counted as an empty poll, and the front end told.
+// in the queue (past_keys: the first behind keys too) goes to the driver. Returns true if an event was
+// taken from the queue.
+bool poll_input(bool past_keys = false);
+// A mouse status read: poll_input past keys; one that finds no mouse event in the queue is counted as an
+// empty poll, and the front end told.
 void poll_for_status_read();
 
 }  // namespace pc
