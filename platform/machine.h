@@ -233,6 +233,9 @@ inline uint16_t displayed_seg() {
 inline Crtc& displayed_crtc(Machine& m) {
     return m.config.video_mode == MONOCHROME_MODE ? m.mono_crtc : m.colour_crtc;
 }
+inline Crtc& displayed_crtc() {
+    return displayed_crtc(machine());
+}
 
 // Where the cursor stands: both adapters' cursor locations and the BIOS's record of it. Moving the cursor is
 // not work in itself; a change of these from one key test to the next is.
@@ -243,9 +246,7 @@ struct CursorPlaces {
 inline CursorPlaces cursor_places(const Machine& m) {
     return {m.colour_crtc.cursor(), m.mono_crtc.cursor(), word_at(m, BIOS_DATA_SEG, BIOS_CURSOR_COL)};
 }
-inline Crtc& displayed_crtc() {
-    return displayed_crtc(machine());
-}
+
 // Applies a mouse event to the driver: position (kept inside the limits), buttons, press and release counts.
 void apply_mouse_event(const InputEvent& event);
 // Text columns of the current video mode: 40 in modes 0 and 1, else 80.
