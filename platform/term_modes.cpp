@@ -189,21 +189,18 @@ void restore_signal_handlers() {
             set_action(static_cast<int>(signal_number), modes.previous_actions[signal_number]);
 }
 
-// The signals another process sends to end a program (kill, the shell's kill %1) that ours replaced.
-sigset_t replaced_kill_signals() {
+// Puts the program's own action (ours = false) or ours in place for each signal another process sends to
+// end a program (kill, the shell's kill %1) that ours replaced. Returns those signals.
+sigset_t set_kill_actions(bool ours) {
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int kill_signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        if (modes.replaced[static_cast<size_t>(kill_signal)]) sigaddset(&signals, kill_signal);
+    for (const int kill_signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        const auto at = static_cast<size_t>(kill_signal);
+        if (!modes.replaced[at]) continue;
+        set_action(kill_signal, ours ? our_action() : modes.previous_actions[at]);
+        sigaddset(&signals, kill_signal);
+    }
     return signals;
-}
-
-// Sets the action of every signal in the set.
-void set_actions(const sigset_t& signals, bool ours) {
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-        if (sigismember(&signals, signal_number) == 1)
-            set_action(signal_number,
-                       ours ? our_action() : modes.previous_actions[static_cast<size_t>(signal_number)]);
 }
 
 // Ctrl-Z: the shell's modes back, then stop as by default. The program's modes return when it goes on:
@@ -213,14 +210,13 @@ void set_actions(const sigset_t& signals, bool ours) {
 void stop(int signal_number) {
     restore_shell_modes();
     signal(signal_number, SIG_DFL);
-    const sigset_t kill_signals = replaced_kill_signals();
-    set_actions(kill_signals, false);
+    const sigset_t kill_signals = set_kill_actions(false);
     sigset_t own = kill_signals;
     sigaddset(&own, signal_number);
     raise(signal_number);
     sigprocmask(SIG_UNBLOCK, &own, nullptr);
     sigprocmask(SIG_BLOCK, &kill_signals, nullptr);
-    set_actions(kill_signals, true);
+    set_kill_actions(true);
     set_action(signal_number, our_action());
     enter_terminal();
     modes.resumed = true;
