@@ -44,7 +44,7 @@ void pc_start_headless(const PcConfig* config);
 
 /* Shows the machine in the terminal on standard input and output (colour or monochrome by what the
    terminal offers and NO_COLOR). When either is not a terminal, says so in one line on standard error and
-   ends the process with failure_code. */
+   ends the process with failure_code. Once started, a further call changes nothing. */
 void pc_start_terminal(int failure_code);
 
 /* Ends the program with an exit code through the same path as a normal end, so that the terminal is

@@ -354,6 +354,9 @@ bool no_color_requested() {
 }  // namespace
 
 void start_terminal(int failure_code) {
+    // A second start would take the program's modes and handlers for the shell's, and put those back at
+    // the end.
+    if (terminal != nullptr) return;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         refuse("standard input and output must be a terminal", failure_code);
     term::install_signal_handlers();

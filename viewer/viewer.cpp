@@ -167,6 +167,9 @@ int16_t view_stream(FILE* stream, int16_t top, int16_t left, int16_t height, int
     // The page's size comes from the arguments, not from the window, which may have been narrowed.
     const WinRect page = win_interior_of({top, left, height, width}, style);
     if (page.height > MAX_PAGE_ROWS) return 1;
+    // Every page is read at the offsets the index holds: a stream that cannot be positioned (a pipe) would
+    // show blank rows, and the viewing seem to succeed.
+    if (fseek(stream, 0, SEEK_CUR) != 0) return 1;
 
     Window* window = win_open(top, left, height, width, text_attr, frame_attr, style, 0);
     if (window == nullptr) return 1;

@@ -1,7 +1,8 @@
 // A program with signal handlers of its own, as a program that saves its work on SIGINT and SIGTERM has:
 // it installs them (and ignores SIGHUP) before it starts the terminal machine.
 //
-//   host_program MARKER   shows "host ready" and reads keys until 'q', then ends normally.
+//   host_program MARKER [STARTS]   starts the terminal machine STARTS times (1 unless given), shows
+//                                  "host ready" and reads keys until 'q', then ends normally.
 //
 // Its SIGINT and SIGTERM handlers append to the file MARKER the signal's name and whether the terminal
 // was back in its normal modes when they ran, then end the program with status 42. After the terminal
@@ -71,13 +72,15 @@ void report_handlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return FAILURE;
+    if (argc != 2 && argc != 3) return FAILURE;
     marker_path = argv[1];
+    const int starts = argc == 3 ? std::atoi(argv[2]) : 1;
     own_handler(SIGINT);
     own_handler(SIGTERM);
     signal(SIGHUP, SIG_IGN);
     std::atexit(report_handlers);
-    pc::start_terminal(FAILURE);
+    for (int i = 0; i < starts; ++i)
+        pc::start_terminal(FAILURE);
     scr_puts_at(0, 0, "host ready");
     while (pc::read_key() != 'q') {
     }

@@ -62,15 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"CtrlC", 0, "\x03", "SIGINT handled, terminal restored\n"}),
     [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
 
-TEST(HostSignals, HandlersAreBackAfterANormalEnd) {
-    const ScratchDir dir;
-    const std::string marker = (dir.path / "marker").string();
-    e2e::Terminal term({HOST_PROGRAM, marker});
-    ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
-    term.type("q");
-    EXPECT_EQ(term.wait_exit(), 0);
-    EXPECT_EQ(contents(marker), HANDLERS_BACK);
-    EXPECT_EQ(e2e::not_restored(term), "");
+// Also for a program that starts the terminal machine twice: the second start takes nothing of the
+// program's for the shell's.
+TEST(HostSignals, HandlersAndModesAreBackAfterANormalEnd) {
+    for (const char* starts : {"1", "2"}) {
+        SCOPED_TRACE(std::string("starts: ") + starts);
+        const ScratchDir dir;
+        const std::string marker = (dir.path / "marker").string();
+        e2e::Terminal term({HOST_PROGRAM, marker, starts});
+        ASSERT_TRUE(term.wait_for_text("host ready")) << term.screen_text();
+        term.type("q");
+        EXPECT_EQ(term.wait_exit(), 0);
+        EXPECT_EQ(contents(marker), HANDLERS_BACK);
+        EXPECT_EQ(e2e::not_restored(term), "");
+    }
 }
 
 // nohup's SIGHUP: the program goes on in the terminal.

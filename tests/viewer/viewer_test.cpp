@@ -1,6 +1,9 @@
 // The viewer window: pages, keys, footer and what it leaves behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -456,6 +459,21 @@ TEST_F(Viewer, RefusalsDrawNothing) {
         EXPECT_EQ(view_file(c.path, c.top, c.left, c.height, c.width, 0x07, 0x0F, c.style, nullptr), 1);
         EXPECT_EQ(grab_screen(), before);
     }
+}
+
+TEST_F(Viewer, StreamThatCannotBePositionedIsRefused) {
+    std::array<int, 2> ends;
+    ASSERT_EQ(pipe(ends.data()), 0);
+    constexpr char TEXT[] = "line one\nline two\n";
+    ASSERT_EQ(write(ends[1], TEXT, sizeof TEXT - 1), static_cast<ssize_t>(sizeof TEXT - 1));
+    close(ends[1]);
+    FILE* stream = fdopen(ends[0], "rb");
+    ASSERT_NE(stream, nullptr);
+    scr_puts_at(3, 0, "background");
+    const Screen before = grab_screen();
+    EXPECT_EQ(view_stream(stream, 0, 0, 25, 80, 0x07, 0x0F, 1, nullptr), 1);
+    EXPECT_EQ(grab_screen(), before);
+    fclose(stream);
 }
 
 TEST_F(Viewer, StreamModeIsKeptWhenTheWindowCannotOpen) {
