@@ -54,7 +54,8 @@ struct MouseDriver {
     int counter = -1;         // pointer shown only at 0
     int x = 0, y = 0;         // virtual pixels
     int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
-    uint16_t button_state = 0;  // bit 0 left, 1 right, 2 middle
+    uint16_t button_state = 0;     // bit 0 left, 1 right, 2 middle
+    uint16_t ignored_buttons = 0;  // pressed outside the limits, and not yet released
     // Buttons whose last change (press or release) status reads have not yet reported often enough to
     // count as seen, the state reads since the last change, and the calls for which an event that changes
     // one of them again has been kept waiting.

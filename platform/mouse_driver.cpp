@@ -37,6 +37,7 @@ void reset(MouseDriver& mouse, Regs& regs) {
     fresh.buttons = mouse.buttons;
     fresh.reset_done = true;
     fresh.button_state = mouse.button_state;
+    fresh.ignored_buttons = mouse.ignored_buttons;
     fresh.x = SCREEN_WIDTH / 2;
     fresh.y = SCREEN_HEIGHT / 2;
     mouse = fresh;
@@ -86,14 +87,22 @@ void set_text_pointer(MouseDriver& mouse, const Regs& regs) {
 
 }  // namespace
 
+// A PC's pointer stops at the limits, while a terminal's can be clicked anywhere: a button pressed outside
+// them (beside a menu that holds the pointer, right of the PC's screen) is not the program's, and stays
+// unseen until it is released. The pointer itself goes to the nearest place inside.
 void apply_mouse_event(const InputEvent& event) {
     MouseDriver& mouse = machine().mouse;
+    const bool outside =
+        event.x < mouse.min_x || event.x > mouse.max_x || event.y < mouse.min_y || event.y > mouse.max_y;
+    if (outside) mouse.ignored_buttons |= event.buttons & ~mouse.button_state;
+    mouse.ignored_buttons &= event.buttons;
+    const auto buttons = static_cast<uint16_t>(event.buttons & ~mouse.ignored_buttons);
     mouse.x = event.x;
     mouse.y = event.y;
     keep_inside_limits(mouse);
     for (uint16_t button = 0; button < BUTTON_SLOTS; ++button) {
         const bool was_down = mouse.button_state >> button & 1;
-        const bool is_down = event.buttons >> button & 1;
+        const bool is_down = buttons >> button & 1;
         if (is_down && !was_down) {
             ++mouse.presses[button];
             mouse.press_x[button] = mouse.x;
@@ -104,12 +113,12 @@ void apply_mouse_event(const InputEvent& event) {
             mouse.release_y[button] = mouse.y;
         }
     }
-    const auto changed = static_cast<uint16_t>(mouse.button_state ^ event.buttons);
+    const auto changed = static_cast<uint16_t>(mouse.button_state ^ buttons);
     if (changed != 0) {
         mouse.unseen_changes |= changed;
         mouse.reads_since_change = 0;
     }
-    mouse.button_state = event.buttons;
+    mouse.button_state = buttons;
     mouse.change_held_calls = 0;
 }
 

@@ -124,6 +124,47 @@ TEST_F(Driver, LimitsKeepThePointerInside) {
     EXPECT_EQ(pc::mouse_y(), 16);
 }
 
+// Limits as a menu sets them, x 48..552 and y 16..184: a terminal's click outside them is no press the
+// program sees, however the button moves before its release; one pressed inside stays held outside.
+TEST_F(Driver, APressOutsideTheLimitsIsNotSeenUntilItsRelease) {
+    struct Event {
+        int x, y;
+        uint16_t buttons;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        uint16_t held, presses, releases;  // buttons held after the events; left button's counts
+    };
+    const Case cases[] = {
+        {"click left of the limits", {{8, 100, 1}, {8, 100, 0}}, 0, 0, 0},
+        {"click right of the screen", {{2000, 8, 1}, {2000, 8, 0}}, 0, 0, 0},
+        {"pressed outside, held inside", {{600, 100, 1}, {300, 100, 1}}, 0, 0, 0},
+        {"pressed outside, released inside", {{300, 190, 1}, {300, 100, 0}}, 0, 0, 0},
+        {"pressed outside, then a click inside", {{8, 8, 1}, {300, 100, 0}, {300, 100, 1}}, 1, 1, 0},
+        {"left outside, right inside", {{8, 100, 1}, {300, 100, 3}}, 2, 0, 0},
+        {"pressed inside, dragged out", {{300, 100, 1}, {700, 100, 1}}, 1, 1, 0},
+        {"pressed inside, released outside", {{300, 100, 1}, {700, 100, 0}}, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::start_headless({.mouse = pc::Mouse::driver});
+        mouse(0x0000);
+        mouse(0x0007, 0, 48, 552);
+        mouse(0x0008, 0, 16, 184);
+        for (const Event& e : c.events) {
+            pc::mouse_event(e.x, e.y, e.buttons);
+            for (int read = 0; read < 3; ++read)  // enough state reads to see each change before the next
+                mouse(0x0003);
+        }
+        EXPECT_EQ(mouse(0x0003).bx, c.held);
+        EXPECT_EQ(mouse(0x0005, 0).bx, c.presses);
+        EXPECT_EQ(mouse(0x0006, 0).bx, c.releases);
+        EXPECT_GE(pc::mouse_x(), 48);
+        EXPECT_LE(pc::mouse_x(), 552);
+    }
+}
+
 TEST_F(Driver, PressAndReleaseCountsAreGivenThenCleared) {
     pc::mouse_event(10, 20, 0x0001);  // left down
     pc::mouse_event(30, 40, 0x0003);  // right down too
