@@ -271,7 +271,8 @@ bool Display::update(const uint8_t* video, uint32_t rows, const Shown& shown,
 
 // Blanks and NULs, light grey or black on black.
 bool Display::last_row_blank() const {
-    for (size_t at = (SCREEN_ROWS - 1) * ROW_BYTES; at < PAGE_BYTES; at += 2) {
+    const size_t row_start = static_cast<size_t>(std::clamp(size_.rows, 1, SCREEN_ROWS) - 1) * ROW_BYTES;
+    for (size_t at = row_start; at < row_start + ROW_BYTES; at += 2) {
         const uint8_t character = video_[at], attribute = video_[at + 1];
         if ((character != ' ' && character != 0) || (attribute != 0x07 && attribute != 0x00)) return false;
     }
@@ -530,16 +531,22 @@ void Display::show_cursor(int wanted) {
     shown_cursor_ = wanted;
 }
 
-// The note, on a screen cleared first, in the terminal's normal look, each line from the left edge. The
-// terminal's last cell stays empty where writing it would scroll the terminal.
-void Display::show_size_note() {
-    note_shown_ = true;
+// The terminal cleared in its normal look for a picture of our own (the note of the size needed, or what
+// fits of the screen); the next update draws everything.
+void Display::clear_for_picture(bool note) {
+    note_shown_ = note;
     valid_ = false;
     forget_terminal_state();
     put(normal_);
     put(default_colours_);
-    show_cursor(CURSOR_HIDDEN);
     put(clear_);
+}
+
+// The note, on a screen cleared first, in the terminal's normal look, each line from the left edge. The
+// terminal's last cell stays empty where writing it would scroll the terminal.
+void Display::show_size_note() {
+    clear_for_picture(true);
+    show_cursor(CURSOR_HIDDEN);
     const std::string note[] = {
         "This program needs a terminal of",
         "at least " + std::to_string(SCREEN_COLS) + " columns and " + std::to_string(SCREEN_ROWS) + " rows.",
@@ -557,6 +564,21 @@ void Display::show_size_note() {
             put(line);
             forget_cursor();
         }
+    send();
+}
+
+void Display::show_what_fits(const uint8_t* video) {
+    std::copy_n(video, PAGE_BYTES, video_.begin());
+    clear_for_picture(false);
+    const int rows = std::min(size_.rows, SCREEN_ROWS), cols = std::min(size_.cols, SCREEN_COLS);
+    for (int row = 0; row < rows; ++row) {
+        move_to(row, 0);
+        for (int col = 0; col < cols; ++col) {
+            if (last_cell_scrolls_ && row == size_.rows - 1 && col == size_.cols - 1) break;
+            const size_t at = static_cast<size_t>(row * SCREEN_COLS + col) * 2;
+            put_cell(make_word(video[at + 1], video[at]));
+        }
+    }
     send();
 }
 

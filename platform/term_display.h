@@ -64,8 +64,12 @@ class Display {
     const Shown& shown() const { return machine_; }
     // The cursor is hidden on the terminal (for putting the terminal's modes back after a stop).
     bool cursor_hidden() const { return shown_cursor_ == CURSOR_HIDDEN; }
-    // The PC screen's last row, as last shown, looks like the terminal's own empty cells.
+    // The PC screen's last row that the terminal shows, as last shown, looks like the terminal's own empty
+    // cells.
     bool last_row_blank() const;
+    // At the program's end on a terminal too small for the screen: what fits of the screen in video, in
+    // place of the note of the size needed, so that a message the program ended with is seen.
+    void show_what_fits(const uint8_t* video);
 
   private:
     // How one PC attribute looks on the terminal: its colours (-1: none, the monochrome adapter) and its
@@ -92,6 +96,7 @@ class Display {
     bool gap_cheaper(int row, int col) const;
     void place_cursor();
     void show_cursor(int wanted);
+    void clear_for_picture(bool note);
     void show_size_note();
     // Terminal output, gathered in out_ and written at once by send.
     void put(const std::string& bytes);

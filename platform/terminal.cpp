@@ -150,6 +150,10 @@ class TerminalFrontEnd final : public FrontEnd {
         if (ended_ || term::terminal_left()) return;
         ended_ = true;
         refresh();
+        if (term::Display::too_small()) {
+            display_.show_what_fits(video_);
+            term::update_leave_sequence(display_.last_row_blank());
+        }
         term::leave_terminal();
     }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "shipped_help.h"
 #include "terminal_checks.h"
 
@@ -392,6 +393,21 @@ TEST(Resize, CtrlCWhileSmallEndsTheProgram) {
     term.type(e2e::key::ctrl_c);
     EXPECT_EQ(term.wait_exit(), 128 + SIGINT);
     hostile::expect_normal_modes(term);
+}
+
+// A program that ends while the terminal is too small leaves what fits of its last screen where the note
+// of the size needed stood: helpview's message for a missing help file, in a terminal one row short and
+// in one too narrow as well.
+TEST(Resize, EndingWhileSmallLeavesWhatFitsOfTheLastScreen) {
+    for (const auto& [rows, cols] : {std::pair{24, 80}, std::pair{20, 60}}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows, " << cols << " columns");
+        const ScratchDir dir;
+        Terminal term({HELPVIEW}, {.rows = rows, .cols = cols, .cwd = dir.path.string()});
+        EXPECT_EQ(term.wait_exit(), 77);
+        EXPECT_TRUE(term.row_text(0).starts_with("Help file not found.")) << term.screen_text();
+        EXPECT_FALSE(term.contains("80 columns")) << term.screen_text();
+        hostile::expect_normal_modes(term);
+    }
 }
 
 // Resized while stopped by Ctrl-Z: the resize signal goes to the shell, the foreground job then, not to the
