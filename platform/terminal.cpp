@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -58,6 +62,25 @@ constexpr auto PAINTER_RESTS_AFTER = std::chrono::seconds(1);
 // polling with nothing else to do, or waiting in a key read.
 enum class Mode { computing, polling, reading };
 
+// While it lives, the calling thread takes no signal but a crash's, and threads it makes keep that mask. The
+// mask goes back however the scope is left, a failure to make a thread included.
+class OnlyCrashSignals {
+  public:
+    OnlyCrashSignals() {
+        sigset_t others;
+        sigfillset(&others);
+        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            sigdelset(&others, crash);
+        pthread_sigmask(SIG_SETMASK, &others, &previous_);
+    }
+    ~OnlyCrashSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    OnlyCrashSignals(const OnlyCrashSignals&) = delete;
+    OnlyCrashSignals& operator=(const OnlyCrashSignals&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
 // The program's thread owns the machine and brings the terminal up to date whenever it tests for or reads a
 // key. Stores to video memory take no lock: the painter thread only reads the displayed page (with relaxed
 // atomic loads, as the stores are atomic), and only while the program computes without testing for input,
@@ -69,13 +92,8 @@ class TerminalFrontEnd final : public FrontEnd {
         : display_(colour), video_(&machine().memory[machine().shown_start]) {
         // Signals go to the program's thread, whose waits they must interrupt; a crash of the painter's
         // own still reaches the handler that puts the terminal back.
-        sigset_t others, previous;
-        sigfillset(&others);
-        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-            sigdelset(&others, crash);
-        pthread_sigmask(SIG_SETMASK, &others, &previous);
+        const OnlyCrashSignals masked;
         painter_ = std::thread([this] { paint_while_computing(); });
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
     ~TerminalFrontEnd() override { stop_painter(); }
@@ -345,9 +363,17 @@ void end_at_exit() {
     if (terminal != nullptr) terminal->end();
 }
 
-[[noreturn]] void refuse(const char* reason, int failure_code) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason);
+[[noreturn]] void refuse(const char* reason, int failure_code, const char* cause = nullptr) {
+    std::fprintf(stderr, "%s: %s%s%s\n", program_invocation_short_name, reason, cause ? ": " : "",
+                 cause ? cause : "");
     std::exit(failure_code);
+}
+
+// A start that fails once the terminal is set up for the program: the terminal as the shell had it, then
+// the failure code.
+[[noreturn]] void cannot_start(const char* cause, int failure_code) {
+    term::leave_terminal();
+    refuse("the machine cannot start", failure_code, cause);
 }
 
 bool no_color_requested() {
@@ -378,10 +404,18 @@ void start_terminal(int failure_code) {
     Config config;
     config.video_mode = colour ? COLOUR_MODE : MONOCHROME_MODE;
     config.mouse = term::terminal_reports_mouse() ? Mouse::driver : Mouse::none;
-    Machine& m = power_on(config);
-    auto front_end = std::make_unique<TerminalFrontEnd>(colour);
-    terminal = front_end.get();
-    m.front_end = std::move(front_end);
+    // Without memory for the machine or a thread for its painter the program cannot run: it ends with its
+    // failure code and the terminal as the shell had it, where the exception would abort it.
+    try {
+        Machine& m = power_on(config);
+        auto front_end = std::make_unique<TerminalFrontEnd>(colour);
+        terminal = front_end.get();
+        m.front_end = std::move(front_end);
+    } catch (const std::bad_alloc&) {
+        cannot_start(std::strerror(ENOMEM), failure_code);
+    } catch (const std::exception& failure) {
+        cannot_start(failure.what(), failure_code);
+    }
     std::atexit(end_at_exit);
     terminal->pump(false);
 }

@@ -1,8 +1,9 @@
 // Hostile terminals, end to end in libvterm: the platform's probe (bios_probe), helpview's menu, windemo's
 // viewer and a windemo pause killed by every ending signal and by Ctrl-C, suspended with Ctrl-Z and resumed
 // with fg, shrunk to 60 x 20 and grown back; the programs under TERM=dumb, linux, screen-256color, vt100 and
-// vt102 and with NO_COLOR; and input arriving as one burst of a thousand keys. The terminal always ends in
-// its normal modes with the last screen on it, and no key is lost or taken out of order.
+// vt102 and with NO_COLOR; started without the memory to run; and input arriving as one burst of a thousand
+// keys. The terminal always ends in its normal modes with the last screen on it, and no key is lost or taken
+// out of order.
 #include <csignal>
 #include <functional>
 #include <string>
@@ -581,6 +582,33 @@ TEST_P(DumbTerminal, RefusedInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DumbTerminal,
+                         ::testing::Values(Refusal{"helpview", HELPVIEW, 77}, Refusal{"windemo", WINDEMO, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A start without resources --------------------------------------------------------------------------
+
+class WithoutResources : public ::testing::TestWithParam<Refusal> {};
+
+// Address space for the program but not for its painter thread's stack (nor, at the lower limit, for the
+// machine's memory): one line says why it cannot start, the program ends with its failure code rather than
+// aborting, and the terminal is as the shell had it.
+TEST_P(WithoutResources, StartRefusedWithTheFailureCode) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's run-time needs far more address space than the limit leaves";
+#endif
+    for (const int kib : {4000, 8000}) {
+        SCOPED_TRACE(testing::Message() << "address space " << kib << " KiB");
+        const std::string limits = "ulimit -s 8192 && ulimit -v " + std::to_string(kib) + " && exec \"$0\"";
+        Terminal term({"/bin/sh", "-c", limits, GetParam().program}, {.cwd = hostile::DATA});
+        EXPECT_EQ(term.wait_exit(), GetParam().code) << term.screen_text();
+        const std::string refusal = std::string(GetParam().name) + ": the machine cannot start: ";
+        EXPECT_TRUE(term.contains(refusal)) << term.screen_text();
+        EXPECT_FALSE(term.contains("terminate called")) << term.screen_text();
+        hostile::expect_normal_modes(term);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WithoutResources,
                          ::testing::Values(Refusal{"helpview", HELPVIEW, 77}, Refusal{"windemo", WINDEMO, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
