@@ -128,10 +128,13 @@ class TerminalFrontEnd final : public FrontEnd {
     void idle() override {
         Machine& m = machine();
         // Waking from a wait slows the first steps after it, so the time up to the first test after a wait
-        // says nothing.
+        // says nothing: that test does not wait, and the next one measures the time between tests again.
+        // Were it to wait, so would every later test, and a program that rested once would wait at every
+        // test however much it worked between them.
+        const bool after_wait = just_waited_;
         const Clock::duration test_took = Clock::now() - test_started_;
-        const bool long_gap = !just_waited_ && test_started_ - last_test_ended_ >
-                                                   std::max<Clock::duration>(WORK_BETWEEN_TESTS, test_took);
+        const bool long_gap = !after_wait && test_started_ - last_test_ended_ >
+                                                 std::max<Clock::duration>(WORK_BETWEEN_TESTS, test_took);
         const CursorPlaces cursor = cursor_places(m);
         const bool cursor_moved = cursor != cursor_at_last_test_;
         cursor_at_last_test_ = cursor;
@@ -141,7 +144,7 @@ class TerminalFrontEnd final : public FrontEnd {
             quiet_tests_ = 0;
             idle_wait_ms_ = IDLE_WAIT_MS;
             program_now(Mode::computing);
-        } else if (++quiet_tests_ > QUIET_TESTS_BEFORE_WAITING) {
+        } else if (!after_wait && ++quiet_tests_ > QUIET_TESTS_BEFORE_WAITING) {
             program_now(Mode::polling);
             just_waited_ = true;
             if (const Woken woken = wait_for_input(idle_wait_ms_); woken.input || woken.signal) {

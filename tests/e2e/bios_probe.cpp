@@ -18,9 +18,10 @@
 //   bios_probe exit N         waits for a key, then ends through exit_program with code N
 //   bios_probe busy           after a key, "Searching..." on row 3, then 2 s of computing without input,
 //                             then "Found." on row 4; waits for a key
-//   bios_probe work           rounds of work items of about 50 us, in turns without and with a key test
+//   bios_probe work [rested]  rounds of work items of about 50 us, in turns without and with a key test
 //                             after each item; row 1 "work ratio R": the best round with tests over the
-//                             best without; waits for a key
+//                             best without; waits for a key. Rested: first 300 ms of key tests alone, as
+//                             a program that polled before its work
 //   bios_probe scroll N       rows 2-24 numbered, then N times: rows 2-24 scrolled up a line by the BIOS, a
 //                             new numbered row written on row 24, a key test; row 1 "up", and after a key
 //                             N times the same scrolled down, the row before the first written on row 2,
@@ -245,8 +246,11 @@ unsigned iterations_for(Seconds wanted) {
 
 // The fastest of many short rounds of each kind, the kinds in turns, so that the load of the machine falls
 // on both alike and some rounds of each run without being preempted.
-void work_ratio() {
+void work_ratio(bool rested) {
     constexpr int ROUNDS = 60, ITEMS = 20;
+    const auto rest_until = Clock::now() + std::chrono::milliseconds(300);
+    while (rested && Clock::now() < rest_until)
+        pc::key_waiting();
     const unsigned iterations = iterations_for(std::chrono::microseconds(50));
     Seconds best_plain(1e9), best_tested(1e9);
     for (int round = 0; round < ROUNDS; ++round) {
@@ -460,7 +464,7 @@ int main(int argc, char** argv) {
     } else if (command == "busy") {
         busy();
     } else if (command == "work") {
-        work_ratio();
+        work_ratio(argc > 2 && std::string_view(argv[2]) == "rested");
     } else if (command == "scroll" && argc >= 3) {
         scroll_rows(std::atoi(argv[2]));
     } else if (command == "move" && argc >= 3) {

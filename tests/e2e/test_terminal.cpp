@@ -435,16 +435,22 @@ double reported(Terminal& term, const std::string& label) {
 }
 
 // A key test that finds nothing answers at once: between work items it costs next to nothing, and a
-// program that draws and tests for a key at each step is never held up.
+// program that draws and tests for a key at each step is never held up. So too once the program has
+// polled with nothing to do and its tests have rested: the work between them ends the rest.
 TEST(Refresh, KeyTestsBetweenWorkItemsCostNextToNothing) {
-    Terminal term(probe({"work"}));
-    expect_started(term);
-    const double ratio = reported(term, "work ratio");
-    ASSERT_GT(ratio, 0) << term.screen_text();
-    RecordProperty("work_ratio", std::to_string(ratio));
-    EXPECT_LE(ratio, 1.2) << "items of 50 us with a key test after each, against the items alone";
-    term.type("x");
-    EXPECT_EQ(term.wait_exit(), 0);
+    const std::initializer_list<std::string> commands[] = {{"work"}, {"work", "rested"}};
+    for (const std::initializer_list<std::string>& command : commands) {
+        const std::string mode = *std::prev(command.end());
+        SCOPED_TRACE(mode);
+        Terminal term(probe(command));
+        expect_started(term);
+        const double ratio = reported(term, "work ratio");
+        ASSERT_GT(ratio, 0) << term.screen_text();
+        RecordProperty("work_ratio_" + mode, std::to_string(ratio));
+        EXPECT_LE(ratio, 1.2) << "items of 50 us with a key test after each, against the items alone";
+        term.type("x");
+        EXPECT_EQ(term.wait_exit(), 0);
+    }
 }
 
 TEST(Refresh, AMovingBoxShownAtEveryStepRunsAThousandStepsASecond) {
