@@ -5,6 +5,7 @@
 // keys. The terminal always ends in its normal modes with the last screen on it, and no key is lost or taken
 // out of order.
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -587,19 +588,40 @@ INSTANTIATE_TEST_SUITE_P(Programs, DumbTerminal,
 
 // ---- A start without resources --------------------------------------------------------------------------
 
+struct Shortage {
+    const char* name;
+    const char* limits;  // shell commands that set them
+    bool applies;
+};
+
+// The system refuses a mapping larger than its memory, unless told to grant every one.
+bool refuses_oversized_mappings() {
+    std::ifstream policy("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    return !(policy >> mode) || mode != 1;
+}
+
+// The painter thread's stack is as large as the stack limit, here more than the machine's memory. In 4,000
+// KiB of address space the program itself loads, when it carries its C++ and curses libraries, but the
+// machine's memory does not fit.
+const Shortage SHORTAGES[] = {
+    {"a thread stack of 1 TiB", "ulimit -s 1073741824", refuses_oversized_mappings()},
+    {"4,000 KiB of address space", "ulimit -v 4000", PROGRAMS_CARRY_THEIR_LIBRARIES},
+};
+
 class WithoutResources : public ::testing::TestWithParam<Refusal> {};
 
-// Address space for the program but not for its painter thread's stack (nor, at the lower limit, for the
-// machine's memory): one line says why it cannot start, the program ends with its failure code rather than
-// aborting, and the terminal is as the shell had it.
+// One line says why the program cannot start, it ends with its failure code rather than aborting, and the
+// terminal is as the shell had it.
 TEST_P(WithoutResources, StartRefusedWithTheFailureCode) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's run-time needs far more address space than the limit leaves";
+    GTEST_SKIP() << "a sanitizer's run-time has its own ways with address space and thread stacks";
 #endif
-    for (const int kib : {4000, 8000}) {
-        SCOPED_TRACE(testing::Message() << "address space " << kib << " KiB");
-        const std::string limits = "ulimit -s 8192 && ulimit -v " + std::to_string(kib) + " && exec \"$0\"";
-        Terminal term({"/bin/sh", "-c", limits, GetParam().program}, {.cwd = hostile::DATA});
+    for (const Shortage& shortage : SHORTAGES) {
+        SCOPED_TRACE(shortage.name);
+        if (!shortage.applies) continue;
+        const std::string command = std::string(shortage.limits) + " && exec \"$0\"";
+        Terminal term({"/bin/sh", "-c", command, GetParam().program}, {.cwd = hostile::DATA});
         EXPECT_EQ(term.wait_exit(), GetParam().code) << term.screen_text();
         const std::string refusal = std::string(GetParam().name) + ": the machine cannot start: ";
         EXPECT_TRUE(term.contains(refusal)) << term.screen_text();
