@@ -43,6 +43,8 @@ void win_define_style(int16_t c0, int16_t c1, int16_t c2, int16_t c3, int16_t c4
 }
 
 void win_border(Window* window) {
+    // A window without a border has no frame, and its style would index before the table.
+    if (!win_has_border(window)) return;
     const uint8_t* ch = border_styles[window->style];
     const WinRect outer = win_outer(window);
     const auto top = outer.top;

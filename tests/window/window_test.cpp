@@ -203,6 +203,18 @@ TEST_F(WindowTest, UnknownStyleFailsWithoutTouchingTheScreen) {
     EXPECT_EQ(cursor(), (Cursor{20, 3}));
 }
 
+// A window without a border has no frame to draw: win_border leaves the screen and the cursor alone.
+TEST_F(WindowTest, BorderOfABorderlessWindowDrawsNothing) {
+    Window* plain = win_open(5, 10, 6, 20, TEXT_ATTR, FRAME_ATTR, -1, 4);
+    ASSERT_NE(plain, nullptr);
+    const Screen before = snapshot();
+    const Cursor cursor_before = cursor();
+    win_border(plain);
+    EXPECT_TRUE(same_screen(before, snapshot()));
+    EXPECT_EQ(cursor(), cursor_before);
+    win_close(plain);
+}
+
 // The outer rectangle of a bordered window is one cell wider on every side than its interior; without a
 // border the two are the same. The interior of an outer rectangle is the way back.
 TEST_F(WindowTest, OuterAndInteriorRectangles) {
