@@ -249,24 +249,21 @@ void on_signal(int signal_number) {
     errno = saved_errno;
 }
 
-// Main-flow changes to what the handlers use happen with the handlers held off.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t all;
-        sigemptyset(&all);
-        for (const int held : ENDING_SIGNALS)
-            sigaddset(&all, held);
-        for (const int held : OTHER_SIGNALS)
-            sigaddset(&all, held);
-        sigprocmask(SIG_BLOCK, &all, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+// The signals our handlers take.
+sigset_t handled_signals() {
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int held : ENDING_SIGNALS)
+        sigaddset(&handled, held);
+    for (const int held : OTHER_SIGNALS)
+        sigaddset(&handled, held);
+    return handled;
+}
 
-  private:
-    sigset_t previous_;
+// Main-flow changes to what the handlers use happen with the handlers held off.
+class SignalsHeld : SignalMaskScope {
+  public:
+    SignalsHeld() : SignalMaskScope(SIG_BLOCK, handled_signals()) {}
 };
 
 Sequence make_enter_sequence() {

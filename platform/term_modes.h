@@ -6,11 +6,26 @@
 // signals is reported in one line on standard error.
 #pragma once
 
+#include <pthread.h>
 #include <termios.h>
 
+#include <csignal>
 #include <string>
 
 namespace pc::term {
+
+// While it lives, the calling thread's signal mask is changed by `how` (SIG_BLOCK, SIG_SETMASK) with
+// `signals`; the mask before goes back however the scope is left. Threads made meanwhile inherit it.
+class SignalMaskScope {
+  public:
+    SignalMaskScope(int how, const sigset_t& signals) { pthread_sigmask(how, &signals, &previous_); }
+    ~SignalMaskScope() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalMaskScope(const SignalMaskScope&) = delete;
+    SignalMaskScope& operator=(const SignalMaskScope&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 
 // Before setupterm: remembers the shell's terminal modes and installs the signal handlers, remembering the
 // program's.

@@ -3,7 +3,6 @@
 // a key, at its end, and every 1/30 s while it computes without testing for input; keys and mouse reports go
 // into the machine's input queue.
 #include <poll.h>
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -62,24 +61,14 @@ constexpr auto PAINTER_RESTS_AFTER = std::chrono::seconds(1);
 // polling with nothing else to do, or waiting in a key read.
 enum class Mode { computing, polling, reading };
 
-// While it lives, the calling thread takes no signal but a crash's, and threads it makes keep that mask. The
-// mask goes back however the scope is left, a failure to make a thread included.
-class OnlyCrashSignals {
-  public:
-    OnlyCrashSignals() {
-        sigset_t others;
-        sigfillset(&others);
-        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-            sigdelset(&others, crash);
-        pthread_sigmask(SIG_SETMASK, &others, &previous_);
-    }
-    ~OnlyCrashSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    OnlyCrashSignals(const OnlyCrashSignals&) = delete;
-    OnlyCrashSignals& operator=(const OnlyCrashSignals&) = delete;
-
-  private:
-    sigset_t previous_;
-};
+// Every signal but a crash's.
+sigset_t all_but_crashes() {
+    sigset_t others;
+    sigfillset(&others);
+    for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigdelset(&others, crash);
+    return others;
+}
 
 // The program's thread owns the machine and brings the terminal up to date whenever it tests for or reads a
 // key. Stores to video memory take no lock: the painter thread only reads the displayed page (with relaxed
@@ -92,7 +81,7 @@ class TerminalFrontEnd final : public FrontEnd {
         : display_(colour), video_(&machine().memory[machine().shown_start]) {
         // Signals go to the program's thread, whose waits they must interrupt; a crash of the painter's
         // own still reaches the handler that puts the terminal back.
-        const OnlyCrashSignals masked;
+        const term::SignalMaskScope masked(SIG_SETMASK, all_but_crashes());
         painter_ = std::thread([this] { paint_while_computing(); });
     }
 
